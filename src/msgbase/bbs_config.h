@@ -1,0 +1,27 @@
+// The BBS configuration as read at start-up, and the small path, number and
+// bit helpers that name the BBS's files. Paths are DOS paths (dos_path.h).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "msgbase/records.h"
+
+struct BbsConfig {
+  std::string systemPath;  // upper case, fully qualified, ends in a backslash
+  uint8_t nodeNumber = 1;  // 1..250
+  SystemConfig system;
+  ConstantRecord constant;
+};
+extern BbsConfig g_config;
+
+std::string UpperCaseAscii(const std::string& text);
+std::string TrimRight(const std::string& text);
+std::string WithTrailingBackslash(const std::string& text);
+std::string NumberText(int32_t value);
+std::string ZeroPadNumber(int32_t value, int width);
+bool FileExists(const std::string& dosPath);
+std::string CommandLineOption(const std::string& prefix);
+std::string MsgBasePath();
+std::string UserBasePath();
+// MsgBasePath + AREAn\MSGHnnn.BBS or AREAn\MSGTnnn.BBS
+std::string FolderFileName(uint16_t folder, bool header);

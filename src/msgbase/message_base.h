@@ -1,0 +1,34 @@
+// Operations on the folders' header and text files and the message-base index
+// files. Every command reaches the message files only through these. The
+// files are shared with other nodes: opens wait (500 ms steps) for a file
+// another node holds; appends to one folder are serialised by the deny-write
+// reopen of its text file.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "msgbase/reader_state.h"
+#include "msgbase/records.h"
+#include "platform/dos_file.h"
+
+// MESSAGES.BRX: one program-wide handle that may be closed, open for reading
+// (folder selection keeps it open while it works) or open for writing.
+extern DosFile g_folderDefinitionFile;
+extern std::string g_folderDefinitionName;  // named at start-up (CheckUser)
+
+// Opens an existing file, waiting while another node holds it; ESC typed
+// while waiting gives up (false). A missing file stops the program
+// (" not found", exit 1); other errors stop with a run-time error.
+bool OpenShared(DosFile& f, uint32_t recordSize, uint8_t mode, const std::string& path);
+bool OpenFolder(uint16_t folder, FolderFiles& files);
+bool OpenFolderForWriting(uint16_t folder, FolderFiles& files);
+void CloseFolder(FolderFiles& files);
+uint16_t HeaderCount(FolderFiles& files);
+bool ReadHeader(DosFile& headerFile, uint16_t n, MsgHeader& header, uint32_t& count);
+bool ReadMessage(FolderFiles& files, uint16_t n, MsgHeader& header, uint8_t* buffer, uint32_t size, uint32_t& got);
+void WriteHeader(FolderFiles& files, uint16_t n, const MsgHeader& header);
+// Stores a new message; the buffer must have room for TextLength + 320 bytes.
+// Returns the new message's number, 0 when nothing was stored.
+uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, const std::string& programId);
+bool LockRecords(DosFile& f, uint32_t record, uint32_t count);
+bool UnlockRecords(DosFile& f, uint32_t record, uint32_t count);

@@ -1,0 +1,42 @@
+// The program-wide current state that every command works on.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "msgbase/records.h"
+#include "platform/dos_file.h"
+
+// The open state of one folder: header and text files, number and definition.
+struct FolderFiles {
+  DosFile header;  // 186-byte records, open read/write, shared
+  DosFile text;    // bytes, open read-only, shared (held for writing only while appending)
+  uint16_t folder = 0;
+  FolderRecord record;
+};
+
+struct MenuChoice {
+  uint8_t menu = 0;  // 1..5, 0 = none
+  uint8_t item = 0;  // 1..6
+};
+
+inline const char kNoFolderName[] = "None Defined";
+
+struct ReaderState {
+  std::string userName;
+  uint16_t userRecordNumber = 0;
+  uint16_t folderNumber = 1;
+  std::string folderName = kNoFolderName;
+  FolderRecord folderRecord;
+  FolderFiles files;
+  MsgHeader header;         // the header last read, shown or prepared
+  LastReadRecord lastRead;  // first word: the current message number
+  MenuChoice menuChoice;
+  uint8_t lastKey = 0;      // the idle loop's last key
+  char lastCommand = 'T';   // the reader's last command character
+  uint16_t messageCount = 0;
+  std::string versionText = "Tobrind V1.00";
+
+  uint16_t CurrentMessage() const { return lastRead.Current(); }
+  void SetCurrentMessage(uint16_t n) { lastRead.SetCurrent(n); }
+};
+extern ReaderState g_reader;

@@ -1,0 +1,82 @@
+// DOS file services on POSIX.
+//
+// Paths stay in DOS form inside the program (C:\BBS\MSG\AREA1\MSGH007.BBS) and
+// are translated only here, when a file is opened, created, deleted or searched
+// (see dos_path.h). Opens carry a DOS access-and-sharing mode; sharing is made
+// with open-file-description locks on single bytes far above any data, so that
+// every node (every process, on this machine or over a locking network file
+// system) sees the same exclusion:
+//   guard 0x7FFFFF00, write 0x7FFFFF01, deny-write 0x7FFFFF02.
+// Every function returns a DOS error number (0 = success) rather than throwing.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// DOS error numbers as the program tests and reports them.
+enum : int {
+  kDosOk = 0,
+  kDosLockingUnavailable = 1,  // record locking not available (no SHARE)
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
+  kDosAccessDenied = 5,  // also a sharing or lock conflict
+  kDosInvalidHandle = 6,
+  kDosNoMoreFiles = 18,
+  kDosReadPastEnd = 100,
+  kDosShortWrite = 101,
+};
+
+// DOS open modes: access in the low bits, sharing in the high bits.
+enum : uint8_t {
+  kOpenReadDenyNone = 0x40,
+  kOpenWriteDenyNone = 0x41,
+  kOpenReadWriteDenyNone = 0x42,
+  kOpenWriteDenyWrite = 0x21,
+  kOpenReadWriteDenyWrite = 0x22,
+};
+
+// An open DOS file. Closing is explicit (DosClose) as in the program's own
+// style; the destructor closes a file that is still open so no descriptor
+// leaks on an early return.
+struct DosFile {
+  int fd = -1;
+  uint32_t recordSize = 1;
+  uint8_t mode = 0;
+  std::string name;  // the DOS path it was opened under
+  DosFile() = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  ~DosFile();
+  bool IsOpen() const { return fd >= 0; }
+};
+
+// Opens an existing file with a DOS mode. On a sharing conflict returns 5.
+int DosOpen(DosFile& f, const std::string& dosPath, uint8_t mode, uint32_t recordSize = 1);
+// Creates the file (or empties an existing one), open read/write, deny none.
+int DosCreate(DosFile& f, const std::string& dosPath, uint32_t recordSize = 1);
+// Closes the file and drops its sharing locks; errors are ignored.
+void DosClose(DosFile& f);
+
+int DosSeek(DosFile& f, uint64_t bytePosition);
+int DosSeekRecord(DosFile& f, uint32_t record);  // record counted from 0
+int DosPosition(DosFile& f, uint64_t& bytePosition);
+int DosFileSize(DosFile& f, uint64_t& bytes);
+int DosRecordCount(DosFile& f, uint32_t& records);  // whole records only
+
+// Reads up to n bytes; got receives the count (short at end of file is not an error).
+int DosRead(DosFile& f, void* buffer, size_t n, size_t& got);
+// Reads exactly one record; 100 when the file ends first.
+int DosReadRecord(DosFile& f, void* record);
+// Writes n bytes; 101 when fewer could be written (disk full, size limit).
+int DosWrite(DosFile& f, const void* buffer, size_t n);
+int DosWriteRecord(DosFile& f, const void* record);
+// Cuts the file at the given byte size.
+int DosTruncate(DosFile& f, uint64_t bytes);
+
+// Record locks: exclusive locks on exactly the byte range. Where the file
+// system refuses locks the result is 1, which callers count as success.
+int DosLockRange(DosFile& f, uint64_t offset, uint64_t length);
+int DosUnlockRange(DosFile& f, uint64_t offset, uint64_t length);
+
+int DosDelete(const std::string& dosPath);

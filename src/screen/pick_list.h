@@ -1,0 +1,15 @@
+// The pick list: entries one per row with a moving bar.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen/keyboard.h"
+
+extern KeyCode PickListKey;  // the key that ended the list (27 = ESC)
+extern int PickListChoice;   // the chosen 1-based position
+
+// first row, number of rows, two presentation bytes, switch
+void SetPickListSettings(int firstRow, int rows, uint8_t presentA, uint8_t presentB, int sw);
+// Up/Down/PgUp/PgDn/Home/End, the mouse wheel; Enter chooses, ESC leaves.
+void PickList(const std::vector<std::string>& entries, int entryWidth, int startPosition);
