@@ -24,6 +24,28 @@ class DisplayBackend {
   virtual bool LocalInput() const = 0;
 };
 
+// The headless back end (TOBRIND_HEADLESS=<key script file>):
+//  - the script is a sequence of whitespace-separated tokens:
+//      <Name>       one key, delivered as the bytes an xterm sends for it:
+//                   <Esc> <Enter> <Tab> <Backspace> <Up> <Down> <Left> <Right>
+//                   <Home> <End> <PgUp> <PgDn> <Ins> <Del> <F1>..<F12>
+//                   <Alt-A>..<Alt-Z> <Ctrl-A>..<Ctrl-Z> <Ctrl-Home> <Ctrl-End>
+//                   <Ctrl-Left> <Ctrl-Right> <Ctrl-PgUp> <Ctrl-PgDn> <Space>
+//                   <Hex-XX> (one raw byte)
+//      "text"       each character one key (\" and \\ escape)
+//      @snap NAME   writes the last presented frame as NAME.txt (25 lines of
+//                   80 characters, UTF-8) and NAME.attr (25 lines of 80
+//                   two-digit hex attributes) into TOBRIND_SNAPSHOT_DIR
+//                   (default: the current directory)
+//      #...         a comment to the end of the line
+//  - each key token is one read, so ESC followed by a separate token is ESC
+//    alone, and directives run when the program next asks for input (after
+//    the frame it is waiting on has been presented);
+//  - when the program waits for a key after the last token, a snapshot named
+//    "final" is written and the program ends with exit code 99 (terminal
+//    restore hooks run first), so a test never hangs;
+//  - TOBRIND_HEADLESS_LOCAL=0 makes the input count as a pipe (not local).
+//
 // Chooses the back end (headless when TOBRIND_HEADLESS names a key script,
 // else the terminal), installs the terminal-restore and bell hooks.
 void StartDisplay();
