@@ -1,0 +1,103 @@
+#include "app/configuration.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "msgbase/bbs_config.h"
+#include "platform/dir_search.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/environment.h"
+#include "platform/runtime_stop.h"
+#include "platform/scrub.h"
+#include "screen/keyboard.h"
+
+namespace {
+
+const std::string kStopPrefix = "\xFE ";
+
+[[noreturn]] void TwoLineStop(const char* first, const char* second) {
+  StopWithText(kStopPrefix + first + "\r\n" + kStopPrefix + second + "\r\n", 1);
+}
+
+// Reads the first `size` bytes of a configuration file that is opened read
+// only, deny none. Another node holding the file is waited for without limit;
+// a file shorter than `size` stops through the run-time error rule.
+void ReadStartupFile(const std::string& path, uint8_t* dest, size_t size, const char* place) {
+  DosFile f;
+  for (;;) {
+    int err = DosOpen(f, path, kOpenReadDenyNone, 1);
+    if (err == kDosOk) break;
+    if (err != kDosAccessDenied) RuntimeError(err, place);
+    Delay(500);
+  }
+  size_t got = 0;
+  int err = DosRead(f, dest, size, got);
+  if (err != kDosOk) RuntimeError(err, place);
+  if (got < size) RuntimeError(kDosReadPastEnd, place);
+  DosClose(f);
+}
+
+}  // namespace
+
+bool ConvertNodeNumber(const std::string& text, uint8_t& node) {
+  if (text.empty()) return false;
+  // A valid number is optional blanks, an optional sign and decimal digits;
+  // anything else counts as invalid and gives node 1.
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) {
+    node = 1;
+    return true;
+  }
+  uint64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') {
+      node = 1;
+      return true;
+    }
+    value = (value * 10 + static_cast<uint64_t>(text[i] - '0')) & 0xFFFFFFFFull;
+  }
+  if (negative) value = (~value + 1) & 0xFFFFFFFFull;
+  uint8_t low = static_cast<uint8_t>(value & 0xFF);
+  if (low == 0) low = 1;
+  if (low > 250) low = 250;
+  node = low;
+  return true;
+}
+
+std::string LocateConfigFile(const std::string& baseName) {
+  std::string byNode = g_config.systemPath + baseName + "." + NumberText(g_config.nodeNumber);
+  if (FileExists(byNode)) return byNode;
+  std::string local = baseName + ".BRX";
+  if (FileExists(local)) return local;
+  return g_config.systemPath + baseName + ".BRX";
+}
+
+void InitConfiguration() {
+  std::string brx = GetEnv("BRX");
+  std::string path = brx.empty() ? CurrentDirectory() : brx;
+  std::string system = FullyQualified(WithTrailingBackslash(UpperCaseAscii(path)));
+  // A host path may already end in '/', which separates as well as '\'.
+  if (!system.empty() && system.back() != '\\' && system.back() != '/') system += '\\';
+  g_config.systemPath = system;
+
+  g_config.nodeNumber = 1;
+  uint8_t node = 1;
+  if (ConvertNodeNumber(GetEnv("TASK"), node)) g_config.nodeNumber = node;
+  if (ConvertNodeNumber(CommandLineOption("-N"), node)) g_config.nodeNumber = node;
+
+  std::string configPath = LocateConfigFile("CONFIG");
+  int searchError = 0;
+  if (!FileExistsDos(configPath, &searchError)) {
+    if (searchError == kDosPathNotFound) TwoLineStop("System Path Invalid.", "Please Change BRX Environment Variable.");
+    TwoLineStop("CONFIG.BRX not found", "Use CONFIG.EXE to Create it");
+  }
+  std::string constantPath = g_config.systemPath + "CONSTANT.BRX";
+  if (!FileExists(constantPath)) TwoLineStop("CONSTANT.BRX not found", "Use CONFIG.EXE to Create it");
+
+  ReadStartupFile(constantPath, g_config.constant.raw.data(), kConstantRecordSize, "InitConfiguration");
+  ReadStartupFile(configPath, g_config.system.raw.data(), kSystemConfigSize, "InitConfiguration");
+}
