@@ -1,0 +1,439 @@
+#include "msgbase/message_base.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "msgbase/bbs_config.h"
+#include "platform/dos_time.h"
+#include "platform/runtime_stop.h"
+#include "platform/scrub.h"
+#include "screen/keyboard.h"
+
+DosFile g_folderDefinitionFile;
+std::string g_folderDefinitionName;
+
+namespace {
+
+constexpr int kRetryMilliseconds = 500;
+constexpr int32_t kMaxAppendLength = 65000;
+constexpr uint32_t kMaxReadSize = 65000;
+
+bool IsWriteOnly(uint8_t mode) { return (mode & 0x0F) == 1; }
+
+std::string FolderDefinitionPath() {
+  return g_folderDefinitionName.empty() ? g_config.systemPath + "MESSAGES.BRX" : g_folderDefinitionName;
+}
+
+// Reopens the folder's text file with another sharing mode. Other nodes hold
+// it only for the length of an append, so this waits without a way out.
+void ReopenText(FolderFiles& files, const std::string& name, uint8_t mode) {
+  DosClose(files.text);
+  for (;;) {
+    int e = DosOpen(files.text, name, mode, 1);
+    if (e == kDosOk) return;
+    if (e != kDosAccessDenied) RuntimeError(e, "AppendMessage");
+    Delay(kRetryMilliseconds);
+  }
+}
+
+int WriteHeaderRecord(FolderFiles& files, uint16_t n, const MsgHeader& header) {
+  if (n == 0) return kDosInvalidHandle;
+  uint8_t rec[kMsgHeaderSize];
+  EncodeMsgHeader(header, rec);
+  int e = DosSeekRecord(files.header, n - 1u);
+  if (e == kDosOk) e = DosWriteRecord(files.header, rec);
+  WipeBytes(rec, sizeof rec);
+  return e;
+}
+
+std::string HexSerial(uint32_t v) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string s(8, '0');
+  for (int i = 7; i >= 0; --i) {
+    s[static_cast<size_t>(i)] = kDigits[v & 0xF];
+    v >>= 4;
+  }
+  return s;
+}
+
+// The domain of network address a, from the domain table of CONSTANT.BRX.
+// False when the user gave up waiting for the file. A table that the file
+// does not reach counts as no domain.
+bool ReadDomain(int a, std::string& domain) {
+  domain.clear();
+  DosFile f;
+  if (!OpenShared(f, 1, kOpenReadDenyNone, g_config.systemPath + "CONSTANT.BRX")) return false;
+  uint8_t field[kDomainFieldSize] = {};
+  size_t got = 0;
+  if (DosSeek(f, DomainOffset(a)) == kDosOk) DosRead(f, field, sizeof field, got);
+  DosClose(f);
+  if (got == sizeof field) domain = GetString(field, kDomainFieldSize - 1);
+  return true;
+}
+
+// The identification line that opens netmail and echomail texts.
+std::string MsgIdLine(const NetAddress& address, const std::string& domain, const DosDateTime& now, uint32_t packed) {
+  uint32_t serial = packed * 4u + static_cast<uint32_t>(now.second % 2) * 2u + static_cast<uint32_t>(now.hundredths / 50);
+  std::string line = "\x01MSGID: ";
+  if (!domain.empty() && domain.find(' ') != std::string::npos) {
+    line += "\"" + AddressText(address) + "@" + domain + "\" ";
+  } else {
+    line += AddressText(address);
+    if (!domain.empty()) line += "@" + domain;
+    line += " ";
+  }
+  line += HexSerial(serial);
+  line += '\r';
+  return line;
+}
+
+std::string TearAndOrigin(const FolderFiles& files, const NetAddress& address, const std::string& programId) {
+  std::string tear = "\r--- " + programId + " \r";
+  if (tear.size() > 79) tear.resize(79);
+  std::string origin = files.record.origin.empty() ? g_config.system.DefaultOrigin() : files.record.origin;
+  std::string lines = tear + " * Origin: " + origin + " (" + AddressText(address) + ")\r";
+  if (lines.size() > 255) lines.resize(255);
+  return lines;
+}
+
+// MSGEXPRT.BBS: one byte per folder, set to 1 when a message waits for export.
+void MarkForExport(uint16_t folder) {
+  DosFile f;
+  if (!OpenShared(f, 1, kOpenWriteDenyNone, MsgBasePath() + "MSGEXPRT.BBS")) return;
+  const uint8_t one = 1;
+  int e = DosSeek(f, folder - 1u);
+  if (e == kDosOk) e = DosWrite(f, &one, 1);
+  if (e != kDosOk) RuntimeError(e, "AppendMessage");
+  DosClose(f);
+}
+
+// MSGFAST.BBS: one record per appended message, after the last whole record.
+void AppendFastIndex(const MsgHeader& header, uint16_t folder, uint16_t number) {
+  DosFile f;
+  if (!OpenShared(f, kFastIndexRecordSize, kOpenWriteDenyWrite, MsgBasePath() + "MSGFAST.BBS")) return;
+  uint32_t records = 0;
+  int e = DosRecordCount(f, records);
+  if (e != kDosOk) RuntimeError(e, "AppendMessage");
+  uint64_t before = 0;
+  DosFileSize(f, before);
+  uint8_t rec[kFastIndexRecordSize];
+  EncodeFastIndex(FastIndexRecord{NameKey(header.ToName), folder, number}, rec);
+  e = DosSeekRecord(f, records);
+  if (e == kDosOk) e = DosWriteRecord(f, rec);
+  if (e != kDosOk) {
+    // A part of a record would shift every later record for every reader.
+    DosTruncate(f, before);
+    RuntimeError(e, "AppendMessage");
+  }
+  DosClose(f);
+}
+
+// MSGCOUNT.BBS: the folder's word, written under a record lock.
+void UpdateMessageCount(uint16_t folder, uint16_t count) {
+  DosFile f;
+  if (!OpenShared(f, 2, kOpenWriteDenyNone, MsgBasePath() + "MSGCOUNT.BBS")) return;
+  const struct timespec pause = {0, 1000000};  // other nodes hold the word only for one write
+  while (!LockRecords(f, folder - 1u, 1)) nanosleep(&pause, nullptr);
+  uint8_t word[2];
+  PutWord(word, count);
+  int e = DosSeekRecord(f, folder - 1u);
+  if (e == kDosOk) e = DosWriteRecord(f, word);
+  while (!UnlockRecords(f, folder - 1u, 1)) nanosleep(&pause, nullptr);
+  if (e != kDosOk) RuntimeError(e, "AppendMessage");
+  DosClose(f);
+}
+
+}  // namespace
+
+bool OpenShared(DosFile& f, uint32_t recordSize, uint8_t mode, const std::string& path) {
+  const std::string name = UpperCaseAscii(path);
+  if (f.IsOpen()) DosClose(f);
+  for (;;) {
+    int e = DosOpen(f, name, mode, recordSize);
+    if (e == kDosOk) return true;
+    if (e == kDosFileNotFound || e == kDosPathNotFound) NotFoundStop(name);
+    if (e != kDosAccessDenied) RuntimeError(e, "OpenShared");
+    Delay(kRetryMilliseconds);
+    if (KeyPressed() && ReadKey() == kKeyEsc) return false;
+  }
+}
+
+bool OpenFolder(uint16_t folder, FolderFiles& files) {
+  files.folder = folder;
+  if (folder == 0) return false;  // there is no record before the first
+  uint8_t rec[kFolderRecordSize];
+  if (g_folderDefinitionFile.IsOpen()) {
+    if (IsWriteOnly(g_folderDefinitionFile.mode)) return false;
+    int e = DosSeekRecord(g_folderDefinitionFile, folder - 1u);
+    if (e == kDosOk) e = DosReadRecord(g_folderDefinitionFile, rec);
+    if (e != kDosOk) RuntimeError(e, "OpenFolder");
+  } else {
+    DosFile f;
+    if (!OpenShared(f, kFolderRecordSize, kOpenReadDenyNone, FolderDefinitionPath())) return false;
+    int e = DosSeekRecord(f, folder - 1u);
+    if (e == kDosOk) e = DosReadRecord(f, rec);
+    if (e != kDosOk) RuntimeError(e, "OpenFolder");
+    DosClose(f);
+  }
+  files.record = DecodeFolderRecord(rec);
+
+  const uint8_t kind = files.record.kind;
+  bool knownKind = kind == kFolderLocal || kind == kFolderNetmail || kind == kFolderEchomail || kind == kFolderLocal5;
+  if (!knownKind || folder > g_config.constant.FolderCount()) return false;
+
+  const std::string headerName = FolderFileName(folder, true);
+  const std::string textName = FolderFileName(folder, false);
+  if (!FileExists(headerName)) return false;
+  if (!FileExists(textName)) {
+    DosDelete(headerName);
+    return false;
+  }
+  if (!OpenShared(files.header, kMsgHeaderSize, kOpenReadWriteDenyNone, headerName)) return false;
+  if (!OpenShared(files.text, 1, kOpenReadDenyNone, textName)) {
+    DosClose(files.header);
+    return false;
+  }
+  return true;
+}
+
+bool OpenFolderForWriting(uint16_t folder, FolderFiles& files) {
+  const std::string headerName = FolderFileName(folder, true);
+  const std::string textName = FolderFileName(folder, false);
+  if (!FileExists(headerName) || !FileExists(textName)) {
+    for (const std::string& name : {headerName, textName}) {
+      DosFile f;
+      int e = DosCreate(f, name, 1);
+      if (e != kDosOk) RuntimeError(e, "OpenFolderForWriting");
+      DosClose(f);
+    }
+  }
+  return OpenFolder(folder, files);
+}
+
+void CloseFolder(FolderFiles& files) {
+  DosClose(files.header);
+  DosClose(files.text);
+}
+
+uint16_t HeaderCount(FolderFiles& files) {
+  uint32_t records = 0;
+  int e = DosRecordCount(files.header, records);
+  if (e != kDosOk) RuntimeError(e, "HeaderCount");
+  return static_cast<uint16_t>(std::min<uint32_t>(records, 0xFFFF));
+}
+
+bool ReadHeader(DosFile& headerFile, uint16_t n, MsgHeader& header, uint32_t& count) {
+  count = 0;
+  if (n == 0) return false;
+  if (DosSeekRecord(headerFile, n - 1u) != kDosOk) return false;
+  if (DosRecordCount(headerFile, count) != kDosOk) return false;
+  uint8_t rec[kMsgHeaderSize];
+  if (DosReadRecord(headerFile, rec) != kDosOk) return false;
+  header = DecodeMsgHeader(rec);
+  WipeBytes(rec, sizeof rec);
+  return true;
+}
+
+bool ReadMessage(FolderFiles& files, uint16_t n, MsgHeader& header, uint8_t* buffer, uint32_t size, uint32_t& got) {
+  got = 0;
+  if (size > kMaxReadSize || n == 0) return false;
+  if (DosSeekRecord(files.header, n - 1u) != kDosOk) return false;
+  uint8_t rec[kMsgHeaderSize];
+  if (DosReadRecord(files.header, rec) != kDosOk) return false;
+  header = DecodeMsgHeader(rec);
+  WipeBytes(rec, sizeof rec);
+
+  // A start the text file does not reach reads nothing: the text is empty.
+  if (DosSeek(files.text, static_cast<uint32_t>(header.TextStart)) != kDosOk) return false;
+  size_t read = 0;
+  if (size > 0 && DosRead(files.text, buffer, size, read) != kDosOk) {
+    got = 0;
+    return false;
+  }
+  got = static_cast<uint32_t>(read);
+
+  // A text cut by the buffer or the end of the file ends in CR and zero. So
+  // does one whose header gives no usable length and that has no zero of its
+  // own: readers stop at the first zero and must find one in the bytes read.
+  bool cut = header.TextLength > 0 && got < static_cast<uint32_t>(header.TextLength);
+  if (!cut && std::memchr(buffer, 0, got) == nullptr) cut = true;
+  if (cut) {
+    if (got >= 2) {
+      buffer[got - 2] = '\r';
+      buffer[got - 1] = 0;
+    } else if (size > 0) {
+      buffer[0] = 0;
+    }
+  }
+  return true;
+}
+
+void WriteHeader(FolderFiles& files, uint16_t n, const MsgHeader& header) {
+  int e = WriteHeaderRecord(files, n, header);
+  if (e != kDosOk) RuntimeError(e, "WriteHeader");
+}
+
+uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, const std::string& programId) {
+  if (header.TextLength <= 0 || header.TextLength > kMaxAppendLength) return 0;
+
+  // The caller's header and text come back unchanged when nothing is stored,
+  // so that a second try does not get a second identification line.
+  const MsgHeader callerHeader = header;
+  const size_t callerLength = static_cast<size_t>(header.TextLength);
+  WipedBuffer callerText(callerLength);
+  std::memcpy(callerText.data(), text, callerLength);
+
+  uint64_t headerPosition = 0, textPosition = 0;
+  DosPosition(files.header, headerPosition);
+  DosPosition(files.text, textPosition);
+  const std::string textName = files.text.name;
+
+  auto restorePositions = [&] {
+    DosSeek(files.header, headerPosition);
+    DosSeek(files.text, textPosition);
+  };
+  auto giveBack = [&] {
+    header = callerHeader;
+    std::memcpy(text, callerText.data(), callerLength);
+  };
+
+  // Held deny-write from here on: no other node appends to this folder.
+  ReopenText(files, textName, kOpenReadWriteDenyWrite);
+  uint64_t textSize = 0;
+  int e = DosFileSize(files.text, textSize);
+  if (e != kDosOk) RuntimeError(e, "AppendMessage");
+  if (textSize > 0x7FFFFFFFu - 2u * static_cast<uint64_t>(kMaxAppendLength)) {
+    // TextStart is a signed long; a text file this large takes no more.
+    ReopenText(files, textName, kOpenReadDenyNone);
+    restorePositions();
+    giveBack();
+    return 0;
+  }
+  header.TextStart = static_cast<int32_t>(textSize);
+
+  const uint8_t kind = files.record.kind;
+  const NetAddress address = g_config.constant.Address(files.record.aka);
+  if (kind == kFolderNetmail || kind == kFolderEchomail) header.OrigAddress = address;
+  if (kind == kFolderLocal || kind == kFolderEchomail || kind == kFolderLocal5) header.DestAddress = NetAddress{};
+  if (kind == kFolderLocal || kind == kFolderLocal5) header.OrigAddress = header.DestAddress;
+
+  const DosDateTime now = NowLocal();
+  const uint32_t packed = PackDateTime(now);
+  header.RecvDate = 0;
+  header.PostDate = packed;
+
+  if (kind == kFolderNetmail || kind == kFolderEchomail) {
+    std::string domain;
+    if (ReadDomain(files.record.aka, domain)) {
+      const std::string line = MsgIdLine(address, domain, now, packed);
+      std::memmove(text + line.size(), text, static_cast<size_t>(header.TextLength));
+      std::memcpy(text, line.data(), line.size());
+      header.TextLength += static_cast<int32_t>(line.size());
+    }
+  }
+  if (kind == kFolderEchomail) {
+    const std::string lines = TearAndOrigin(files, address, programId);
+    std::memcpy(text + header.TextLength, lines.data(), lines.size());
+    header.TextLength += static_cast<int32_t>(lines.size());
+    SetBit(kAttrEchoPending, true, header.MsgAttr);
+  } else if (kind == kFolderNetmail) {
+    SetBit(kAttrNetPending, true, header.MsgAttr);
+  }
+  header.TextLength += 1;
+  text[header.TextLength - 1] = 0;
+
+  e = DosSeek(files.text, textSize);
+  if (e == kDosOk) e = DosWrite(files.text, text, static_cast<size_t>(header.TextLength));
+  if (e != kDosOk) {
+    DosTruncate(files.text, textSize);
+    ReopenText(files, textName, kOpenReadDenyNone);
+    restorePositions();
+    giveBack();
+    return 0;
+  }
+
+  const uint16_t count = HeaderCount(files);
+  uint64_t headerSize = 0;
+  DosFileSize(files.header, headerSize);
+  auto undoText = [&] {
+    DosTruncate(files.text, textSize);
+    ReopenText(files, textName, kOpenReadDenyNone);
+  };
+  if (count == 0xFFFF) {  // message numbers are words: the folder is full
+    undoText();
+    restorePositions();
+    giveBack();
+    return 0;
+  }
+
+  // Link the new message after the last message of the answered chain. The
+  // walk takes at most `count` steps, so a chain that loops ends.
+  bool linked = false;
+  uint16_t last = 0;
+  MsgHeader lastHeader;
+  uint16_t lastSeeAlso = 0;
+  if (header.ReplyTo > 0) {
+    uint32_t records = 0;
+    if (ReadHeader(files.header, header.ReplyTo, lastHeader, records)) {
+      last = header.ReplyTo;
+      for (uint32_t steps = 0; steps < count; ++steps) {
+        const uint16_t next = lastHeader.SeeAlso;
+        if (next == 0 || next == last || next > count) break;
+        MsgHeader nextHeader;
+        if (!ReadHeader(files.header, next, nextHeader, records)) break;
+        last = next;
+        lastHeader = nextHeader;
+      }
+      lastSeeAlso = lastHeader.SeeAlso;
+      lastHeader.SeeAlso = static_cast<uint16_t>(count + 1);
+      if (WriteHeaderRecord(files, last, lastHeader) != kDosOk) {
+        lastHeader.SeeAlso = lastSeeAlso;
+        WriteHeaderRecord(files, last, lastHeader);
+        undoText();
+        restorePositions();
+        giveBack();
+        return 0;
+      }
+      linked = true;
+      header.ReplyTo = last;
+    } else {
+      header.ReplyTo = 0;  // the answered message does not exist: no link
+    }
+  }
+
+  e = WriteHeaderRecord(files, static_cast<uint16_t>(count + 1), header);
+  if (e != kDosOk) {
+    // Cut off any part of the record, or every later header would be shifted.
+    DosTruncate(files.header, headerSize);
+    undoText();
+    if (linked) {
+      lastHeader.SeeAlso = lastSeeAlso;
+      WriteHeaderRecord(files, last, lastHeader);
+    }
+    restorePositions();
+    giveBack();
+    return 0;
+  }
+
+  const uint16_t number = static_cast<uint16_t>(count + 1);
+  // From here on the message is stored: the index steps cannot undo it, and
+  // giving up on one of their files skips only that file.
+  if (kind == kFolderNetmail || kind == kFolderEchomail) MarkForExport(files.folder);
+  AppendFastIndex(header, files.folder, number);
+  UpdateMessageCount(files.folder, number);
+  ReopenText(files, textName, kOpenReadDenyNone);
+  restorePositions();
+  return number;
+}
+
+bool LockRecords(DosFile& f, uint32_t record, uint32_t count) {
+  int e = DosLockRange(f, static_cast<uint64_t>(record) * f.recordSize, static_cast<uint64_t>(count) * f.recordSize);
+  return e == kDosOk || e == kDosLockingUnavailable;
+}
+
+bool UnlockRecords(DosFile& f, uint32_t record, uint32_t count) {
+  int e = DosUnlockRange(f, static_cast<uint64_t>(record) * f.recordSize, static_cast<uint64_t>(count) * f.recordSize);
+  return e == kDosOk || e == kDosLockingUnavailable;
+}
