@@ -1,0 +1,282 @@
+// The one-line input field.
+#include "screen/line_input.h"
+
+#include <algorithm>
+
+#include "platform/tones.h"
+#include "screen/screen_memory.h"
+#include "screen/screen_writer.h"
+#include "screen/text_helpers.h"
+#include "screen/windows.h"
+
+InputLineSettings g_inputLine;
+
+namespace {
+
+constexpr uint8_t kMaskChar = 0x0F;
+
+bool IsPunctuation(KeyCode k) {
+  return (k >= 33 && k <= 42) || k == 44 || k == 47 || (k >= 58 && k <= 64) || (k >= 91 && k <= 96) ||
+         (k >= 123 && k <= 126);
+}
+
+bool IsPlainLetterOrSpace(KeyCode k) {
+  if (k == ' ') return true;
+  if (k >= 'a' && k <= 'z') return true;
+  return k >= 'A' && k <= 'Z' && k != 'N' && k != 'Y';
+}
+
+// Working state of one input.
+struct Edit {
+  std::string text;
+  int length = 1;
+  int cursor = 1;  // 1 .. length
+  bool insert = false;
+
+  void Put(char ch) {
+    const size_t at = static_cast<size_t>(cursor - 1);
+    if (insert) {
+      if (static_cast<int>(text.size()) >= length) return;
+      text.insert(at, 1, ch);
+    } else {
+      if (at < text.size()) text.erase(at, 1);
+      text.insert(std::min(at, text.size()), 1, ch);
+    }
+    if (cursor < length) ++cursor;
+  }
+};
+
+}  // namespace
+
+void InitInputLine() {
+  g_inputLine = InputLineSettings{};
+  g_inputLine.terminatingKeys.reset();
+  g_inputLine.terminatingKeys.set(kKeyEnter);
+}
+
+void InputBeep() {
+  if (g_inputLine.beep) Tone(500, 50);
+}
+
+std::string FieldDisplayText(const std::string& text, int length, bool masked) {
+  // The text is cut to the field so that a value longer than its field never
+  // spills over the cells beside it.
+  const size_t n = std::min(text.size(), static_cast<size_t>(std::max(length, 0)));
+  std::string shown = masked ? std::string(n, static_cast<char>(kMaskChar)) : text.substr(0, n);
+  shown.append(static_cast<size_t>(std::max(length, 0)) - n, static_cast<char>(g_inputLine.fill));
+  return shown;
+}
+
+void InputLine(int x, int y, int length, int fg, int bg, int mode, std::string& value) {
+  length = std::clamp(length, 1, kScreenColumns);
+  Edit e;
+  e.length = length;
+  e.text = value.substr(0, static_cast<size_t>(length));
+  if (x < 1 || x > kScreenColumns) x = 1;
+  if (y < 1 || y > ScreenRows) y = 1;
+  if (x + length - 1 > kScreenColumns) x = kScreenColumns + 1 - length;
+  if (g_inputLine.cursorAtStart)
+    e.cursor = 1;
+  else
+    e.cursor = static_cast<int>(e.text.size()) < length ? static_cast<int>(e.text.size()) + 1 : length;
+  e.insert = g_inputLine.insertAtStart;
+  bool masked = false;
+  if (mode == 11) {
+    mode = 1;
+    masked = true;
+  }
+
+  int savedX = 0, savedY = 0, savedTop = 0, savedBottom = 0;
+  GetCursor(savedX, savedY, savedTop, savedBottom);
+  auto setShape = [&] { e.insert ? InsertCursor() : OverwriteCursor(); };
+  setShape();
+  const uint8_t attr = MakeAttribute(fg, bg);
+  auto redraw = [&] {
+    PutAttrText(x, y, attr, FieldDisplayText(e.text, length, masked));
+    PutCursor(x + e.cursor - 1, y);
+  };
+  redraw();
+
+  bool first = true;
+  KeyCode key = 0;
+  for (;;) {
+    key = ReadKey();
+    if ((mode == 2 || mode == 3) && key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 32);
+    if (g_inputLine.terminatingKeys.test(key)) {
+      if (key != kKeyEsc) value = e.text;
+      break;
+    }
+    bool ended = false;
+    // An accepted character: the first key may clear the old text first.
+    auto accept = [&](KeyCode ch) {
+      if (first && g_inputLine.clearOnFirstKey) {
+        e.text.clear();
+        e.cursor = 1;
+      }
+      e.Put(static_cast<char>(ch));
+    };
+    const bool textModes = mode == 1 || mode == 2;
+    const bool signModes = mode == 5 || mode == 6 || mode == 7;
+    switch (key) {
+      case 131:
+      case kKeyRight:
+        if (e.cursor < length && e.cursor <= static_cast<int>(e.text.size())) ++e.cursor;
+        break;
+      case 130:
+      case kKeyLeft:
+        if (e.cursor > 1) --e.cursor;
+        break;
+      case kKeyHome:
+        e.cursor = 1;
+        break;
+      case kKeyEnd:
+        if (e.cursor < length)
+          e.cursor = static_cast<int>(e.text.size()) < length ? static_cast<int>(e.text.size()) + 1 : length;
+        break;
+      case kKeyIns:
+        if (mode != 3) {
+          e.insert = !e.insert;
+          setShape();
+        }
+        break;
+      case kKeyDel:
+        if (e.cursor <= static_cast<int>(e.text.size())) e.text.erase(static_cast<size_t>(e.cursor - 1), 1);
+        break;
+      case kKeyBackspace:
+        if (e.cursor > 1) {
+          --e.cursor;
+          if (e.cursor <= static_cast<int>(e.text.size())) e.text.erase(static_cast<size_t>(e.cursor - 1), 1);
+        }
+        break;
+      case kKeyAltD:
+        e.text.clear();
+        e.cursor = 1;
+        break;
+      case kKeyEsc:
+        if (g_inputLine.escEnds)
+          ended = true;
+        else
+          InputBeep();
+        break;
+      case kKeyEnter:
+        value = e.text;
+        ended = true;
+        break;
+      case kKeyWheelUp:
+      case kKeyWheelDown:
+        break;
+      case '+':
+      case '-':
+        if (textModes || (signModes && e.cursor == 1))
+          accept(key);
+        else
+          InputBeep();
+        break;
+      case '.':
+        if (textModes || (mode == 7 && e.text.find('.') == std::string::npos))
+          accept(key);
+        else
+          InputBeep();
+        break;
+      case 'N':
+      case 'Y':
+        if (mode >= 1 && mode <= 4) {
+          e.Put(static_cast<char>(key));
+          if (mode == 3) {
+            value = e.text;
+            ended = true;
+          }
+        } else {
+          InputBeep();
+        }
+        break;
+      default:
+        if (key >= '0' && key <= '9') {
+          if (textModes || signModes || mode == 8)
+            accept(key);
+          else
+            InputBeep();
+        } else if (IsPunctuation(key)) {
+          if (textModes)
+            accept(key);
+          else
+            InputBeep();
+        } else if (IsPlainLetterOrSpace(key)) {
+          if (textModes || mode == 4)
+            accept(key);
+          else
+            InputBeep();
+        } else {
+          InputBeep();
+        }
+        break;
+    }
+    if (ended) break;
+    first = false;
+    redraw();
+  }
+
+  g_inputLine.lastEndingKey = key;
+  if (g_inputLine.rightJustifyNumbers && mode > 4) {
+    PutAttrText(x, y, attr, RepeatChar(length, g_inputLine.fill));
+    const std::string shown = value.substr(0, static_cast<size_t>(length));
+    PutAttrText(x + length - static_cast<int>(shown.size()), y, attr, shown);
+  } else {
+    PutAttrText(x, y, attr, FieldDisplayText(value, length, masked));
+  }
+  PutCursor(savedX, savedY);
+  SetCursorShape(savedTop, savedBottom);
+}
+
+void LayoutPrompt(int& x, int& y, int frameStyle, std::string prompt, int fieldLength, int& fieldX) {
+  if (prompt.size() > 80) prompt.resize(80);
+  const bool framed = frameStyle > 0;
+  const int checkRow = framed ? y - 1 : y;
+  if (checkRow < 1 || checkRow > ScreenRows) y = 2;
+  if (x < 1) x = 2;
+
+  enum { kLeft, kTop, kBottom } place = kLeft;
+  if (framed && prompt.size() >= 2) {
+    if (prompt[0] == '^') {
+      place = kTop;
+      prompt.erase(0, 1);
+    } else if (prompt[0] == '_') {
+      place = kBottom;
+      prompt.erase(0, 1);
+    }
+  }
+  const int len = static_cast<int>(prompt.size());
+  const int width = place == kLeft ? len + fieldLength + 1 : std::max(len, fieldLength) + 1;
+  if (x + width - 1 > kScreenColumns) x = kScreenColumns + 1 - width;
+  // The frame's right edge stands at x + width: keep it on the screen too.
+  if (framed && x + width > kScreenColumns) x = kScreenColumns - width;
+  if (x < 1) x = 1;
+
+  if (framed) DrawFilledFrame(x, y - 1, x + width, y + 1, g_inputLine.frameFg, g_inputLine.frameBg, frameStyle);
+  if (!prompt.empty()) {
+    const uint8_t attr = MakeAttribute(g_inputLine.promptFg, g_inputLine.promptBg);
+    switch (place) {
+      case kLeft:
+        PutAttrText(framed ? x + 1 : x, y, attr, prompt);
+        break;
+      case kTop:
+        PutAttrText(x + 1, y - 1, attr, prompt);
+        break;
+      case kBottom:
+        PutAttrText(x + width - len, y + 1, attr, prompt);
+        break;
+    }
+  }
+  if (place == kLeft)
+    fieldX = framed ? x + len + 1 : x + len;
+  else
+    fieldX = x + 1;
+}
+
+void PromptAndInput(int x, int y, int length, const std::string& prompt, int frameStyle, std::string& value) {
+  if (value.size() > 80) value.resize(80);
+  value = ToUpperText(value);
+  int fieldX = x;
+  LayoutPrompt(x, y, frameStyle, prompt, length, fieldX);
+  InputLine(fieldX, y, length, g_inputLine.inputFg, g_inputLine.inputBg, 2, value);
+}
