@@ -1,0 +1,314 @@
+#include "platform/dos_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/dos_path.h"
+#include "platform/path_internal.h"
+
+namespace {
+
+constexpr off_t kGuardByte = 0x7FFFFF00;
+constexpr off_t kWriteByte = 0x7FFFFF01;
+constexpr off_t kDenyWriteByte = 0x7FFFFF02;
+
+// The guard is held only while another open tests and takes its bytes, so a
+// short wait always gets it unless that process hangs; then the caller sees
+// access denied and retries as for any other node holding the file.
+constexpr int kGuardAttempts = 2000;
+constexpr long kGuardPauseNs = 500000;  // 0.5 ms
+
+enum class LockResult { kOk, kConflict, kUnavailable, kError };
+
+bool LocksRefused(int err) { return err == ENOLCK || err == EINVAL || err == ENOTSUP || err == EOPNOTSUPP; }
+
+LockResult SetLock(int fd, short type, off_t start, off_t len) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = len;
+  fl.l_pid = 0;  // required for OFD locks
+  if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return LockResult::kOk;
+  int err = errno;
+  if (err == EAGAIN || err == EACCES) return LockResult::kConflict;
+  if (LocksRefused(err)) return LockResult::kUnavailable;
+  return LockResult::kError;
+}
+
+// True when another open file description holds any lock on the byte.
+LockResult ByteTaken(int fd, off_t byte, bool& taken) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = byte;
+  fl.l_len = 1;
+  fl.l_pid = 0;
+  if (fcntl(fd, F_OFD_GETLK, &fl) != 0) {
+    return LocksRefused(errno) ? LockResult::kUnavailable : LockResult::kError;
+  }
+  taken = fl.l_type != F_UNLCK;
+  return LockResult::kOk;
+}
+
+void PauseBriefly() {
+  timespec ts{0, kGuardPauseNs};
+  nanosleep(&ts, nullptr);
+}
+
+// The sharing check of one open. A writer needs nobody denying write and
+// announces itself on the write byte; a deny-write open needs no writer and
+// announces itself on the deny-write byte. The announcements are read locks,
+// so any number of compatible opens hold them together.
+int TakeSharingLocks(int fd, bool writes, bool deniesWrite) {
+  if (!writes && !deniesWrite) return kDosOk;
+  LockResult g = LockResult::kConflict;
+  for (int i = 0; i < kGuardAttempts; ++i) {
+    g = SetLock(fd, F_WRLCK, kGuardByte, 1);
+    if (g != LockResult::kConflict) break;
+    PauseBriefly();
+  }
+  if (g == LockResult::kUnavailable) return kDosOk;  // no locking: nothing is excluded
+  if (g == LockResult::kConflict) return kDosAccessDenied;
+  if (g == LockResult::kError) return DosErrorFromErrno(errno);
+
+  int rc = kDosOk;
+  bool taken = false;
+  if (writes) {
+    LockResult r = ByteTaken(fd, kDenyWriteByte, taken);
+    if (r == LockResult::kOk && taken) rc = kDosAccessDenied;
+    if (r == LockResult::kError) rc = kDosAccessDenied;
+  }
+  if (rc == kDosOk && deniesWrite) {
+    LockResult r = ByteTaken(fd, kWriteByte, taken);
+    if (r == LockResult::kOk && taken) rc = kDosAccessDenied;
+    if (r == LockResult::kError) rc = kDosAccessDenied;
+  }
+  if (rc == kDosOk && writes && SetLock(fd, F_RDLCK, kWriteByte, 1) == LockResult::kConflict) {
+    rc = kDosAccessDenied;
+  }
+  if (rc == kDosOk && deniesWrite &&
+      SetLock(fd, F_RDLCK, kDenyWriteByte, 1) == LockResult::kConflict) {
+    rc = kDosAccessDenied;
+  }
+  SetLock(fd, F_UNLCK, kGuardByte, 1);
+  return rc;
+}
+
+uint32_t NonZero(uint32_t recordSize) { return recordSize == 0 ? 1 : recordSize; }
+
+bool CanRead(const DosFile& f) { return (f.mode & 0x03) != 0x01; }
+bool CanWrite(const DosFile& f) { return (f.mode & 0x03) != 0x00; }
+
+int OpenWithMode(DosFile& f, const std::string& hostPath, uint8_t mode, bool create) {
+  bool writes = (mode & 0x03) != 0;
+  bool deniesWrite = (mode & 0x70) == 0x20;
+  // Write-only opens still need read access on the host: the sharing
+  // announcement is a read lock, which Linux grants only on a readable
+  // descriptor. DosRead refuses reading them as DOS did.
+  int flags = (writes ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
+  if (create) flags |= O_CREAT;
+  int fd = open(hostPath.c_str(), flags, 0666);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return kDosAccessDenied;
+  }
+  int rc = TakeSharingLocks(fd, writes, deniesWrite);
+  if (rc != kDosOk) {
+    close(fd);
+    return rc;
+  }
+  f.fd = fd;
+  f.mode = mode;
+  return kDosOk;
+}
+
+}  // namespace
+
+DosFile::~DosFile() {
+  if (fd >= 0) close(fd);
+}
+
+int DosOpen(DosFile& f, const std::string& dosPath, uint8_t mode, uint32_t recordSize) {
+  DosClose(f);
+  f.name = dosPath;
+  f.recordSize = NonZero(recordSize);
+  switch (mode) {
+    case kOpenReadDenyNone:
+    case kOpenWriteDenyNone:
+    case kOpenReadWriteDenyNone:
+    case kOpenWriteDenyWrite:
+    case kOpenReadWriteDenyWrite:
+      break;
+    default:
+      return 12;  // invalid access code: the program uses only the five modes above
+  }
+  std::string host;
+  int rc = ResolveExisting(dosPath, host);
+  if (rc != kDosOk) return rc;
+  return OpenWithMode(f, host, mode, false);
+}
+
+int DosCreate(DosFile& f, const std::string& dosPath, uint32_t recordSize) {
+  DosClose(f);
+  f.name = dosPath;
+  f.recordSize = NonZero(recordSize);
+  std::string host;
+  int rc = ResolveForCreate(dosPath, host);
+  if (rc != kDosOk) return rc;
+  // Emptied only after the sharing check, so a file another node holds
+  // deny-write is refused rather than cut under its feet.
+  rc = OpenWithMode(f, host, kOpenReadWriteDenyNone, true);
+  if (rc != kDosOk) return rc;
+  if (ftruncate(f.fd, 0) != 0) {
+    rc = DosErrorFromErrno(errno);
+    DosClose(f);
+    return rc;
+  }
+  return kDosOk;
+}
+
+void DosClose(DosFile& f) {
+  // Closing the only descriptor of the open file description releases its
+  // sharing and record locks.
+  if (f.fd >= 0) close(f.fd);
+  f.fd = -1;
+}
+
+int DosSeek(DosFile& f, uint64_t bytePosition) {
+  if (f.fd < 0) return kDosInvalidHandle;
+  if (bytePosition > static_cast<uint64_t>(INT64_MAX)) return kDosAccessDenied;
+  if (lseek(f.fd, static_cast<off_t>(bytePosition), SEEK_SET) < 0) return DosErrorFromErrno(errno);
+  return kDosOk;
+}
+
+int DosSeekRecord(DosFile& f, uint32_t record) {
+  return DosSeek(f, static_cast<uint64_t>(record) * NonZero(f.recordSize));
+}
+
+int DosPosition(DosFile& f, uint64_t& bytePosition) {
+  if (f.fd < 0) return kDosInvalidHandle;
+  off_t pos = lseek(f.fd, 0, SEEK_CUR);
+  if (pos < 0) return DosErrorFromErrno(errno);
+  bytePosition = static_cast<uint64_t>(pos);
+  return kDosOk;
+}
+
+int DosFileSize(DosFile& f, uint64_t& bytes) {
+  if (f.fd < 0) return kDosInvalidHandle;
+  struct stat st {};
+  if (fstat(f.fd, &st) != 0) return DosErrorFromErrno(errno);
+  bytes = static_cast<uint64_t>(st.st_size);
+  return kDosOk;
+}
+
+int DosRecordCount(DosFile& f, uint32_t& records) {
+  uint64_t bytes = 0;
+  int rc = DosFileSize(f, bytes);
+  if (rc != kDosOk) return rc;
+  uint64_t n = bytes / NonZero(f.recordSize);
+  records = n > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(n);
+  return kDosOk;
+}
+
+int DosRead(DosFile& f, void* buffer, size_t n, size_t& got) {
+  got = 0;
+  if (f.fd < 0) return kDosInvalidHandle;
+  if (!CanRead(f)) return kDosAccessDenied;
+  auto* p = static_cast<unsigned char*>(buffer);
+  while (got < n) {
+    ssize_t r = read(f.fd, p + got, n - got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno);
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return kDosOk;
+}
+
+int DosReadRecord(DosFile& f, void* record) {
+  size_t got = 0;
+  int rc = DosRead(f, record, NonZero(f.recordSize), got);
+  if (rc != kDosOk) return rc;
+  return got == NonZero(f.recordSize) ? kDosOk : kDosReadPastEnd;
+}
+
+int DosWrite(DosFile& f, const void* buffer, size_t n) {
+  if (f.fd < 0) return kDosInvalidHandle;
+  if (!CanWrite(f)) return kDosAccessDenied;
+  const auto* p = static_cast<const unsigned char*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = write(f.fd, p + done, n - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      // A partial write is a short write whatever the reason; nothing
+      // written at all reports the cause.
+      if (done > 0) return kDosShortWrite;
+      return DosErrorFromErrno(err);
+    }
+    if (w == 0) return kDosShortWrite;
+    done += static_cast<size_t>(w);
+  }
+  return kDosOk;
+}
+
+int DosWriteRecord(DosFile& f, const void* record) { return DosWrite(f, record, NonZero(f.recordSize)); }
+
+int DosTruncate(DosFile& f, uint64_t bytes) {
+  if (f.fd < 0) return kDosInvalidHandle;
+  if (!CanWrite(f)) return kDosAccessDenied;
+  if (bytes > static_cast<uint64_t>(INT64_MAX)) return kDosAccessDenied;
+  if (ftruncate(f.fd, static_cast<off_t>(bytes)) != 0) return DosErrorFromErrno(errno);
+  return kDosOk;
+}
+
+namespace {
+
+int RecordLock(DosFile& f, short type, uint64_t offset, uint64_t length) {
+  if (f.fd < 0) return kDosInvalidHandle;
+  // A length of 0 would mean "to the end of the file and beyond" to the
+  // kernel; DOS locks nothing for it.
+  if (length == 0) return kDosOk;
+  if (offset > static_cast<uint64_t>(INT64_MAX) || length > static_cast<uint64_t>(INT64_MAX) - offset) {
+    return kDosAccessDenied;
+  }
+  switch (SetLock(f.fd, type, static_cast<off_t>(offset), static_cast<off_t>(length))) {
+    case LockResult::kOk:
+      return kDosOk;
+    case LockResult::kConflict:
+      return kDosAccessDenied;
+    case LockResult::kUnavailable:
+      return kDosLockingUnavailable;
+    case LockResult::kError:
+      break;
+  }
+  return DosErrorFromErrno(errno);
+}
+
+}  // namespace
+
+int DosLockRange(DosFile& f, uint64_t offset, uint64_t length) { return RecordLock(f, F_WRLCK, offset, length); }
+
+int DosUnlockRange(DosFile& f, uint64_t offset, uint64_t length) {
+  return RecordLock(f, F_UNLCK, offset, length);
+}
+
+int DosDelete(const std::string& dosPath) {
+  std::string host;
+  int rc = ResolveExisting(dosPath, host);
+  if (rc != kDosOk) return rc;
+  struct stat st {};
+  if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kDosAccessDenied;
+  if (unlink(host.c_str()) != 0) return DosErrorFromErrno(errno);
+  return kDosOk;
+}

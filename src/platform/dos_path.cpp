@@ -1,0 +1,304 @@
+#include "platform/dos_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/dos_file.h"
+#include "platform/path_internal.h"
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+void AppendComponents(const std::string& text, std::vector<std::string>& out) {
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && IsSeparator(text[i])) ++i;
+    size_t start = i;
+    while (i < text.size() && !IsSeparator(text[i])) ++i;
+    if (i > start) out.push_back(text.substr(start, i - start));
+  }
+}
+
+// DOS folds "." and ".." by the text alone, before any directory is looked at.
+std::vector<std::string> Fold(const std::vector<std::string>& in) {
+  std::vector<std::string> out;
+  for (const std::string& c : in) {
+    if (c == ".") continue;
+    if (c == "..") {
+      if (!out.empty()) out.pop_back();
+      continue;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string DriveRoot(char letter) {
+  std::string var = "DOS_DRIVE_";
+  var += letter;
+  const char* v = std::getenv(var.c_str());
+  return v ? std::string(v) : std::string();
+}
+
+std::string HostCurrentDirectory() {
+  char* cwd = getcwd(nullptr, 0);
+  if (cwd == nullptr) return "/";
+  std::string s(cwd);
+  std::free(cwd);
+  return s;
+}
+
+std::string RealPathOf(const std::string& p) {
+  char* r = realpath(p.c_str(), nullptr);
+  if (r == nullptr) return std::string();
+  std::string s(r);
+  std::free(r);
+  return s;
+}
+
+bool IsDirectory(const std::string& p) {
+  struct stat st {};
+  return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& p) {
+  struct stat st {};
+  return stat(p.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string JoinHost(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+bool CanonicalizePath(const std::string& path, CanonicalPath& out) {
+  out = CanonicalPath{};
+  if (path.find('\0') != std::string::npos) return false;
+  if (!path.empty() && IsSeparator(path.back())) out.trailingSeparator = path.back();
+
+  std::vector<std::string> comps;
+  if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') {
+    out.onDrive = true;
+    out.drive = UpperAscii(path[0]);
+    std::string rest = path.substr(2);
+    if (rest.empty() || !IsSeparator(rest[0])) {
+      // Relative to the drive: the current directory when it lies on that
+      // drive, otherwise the drive's root (each drive has one current
+      // directory under DOS; here only the process's one can be known).
+      std::string cur = CurrentDirectory();
+      if (cur.size() >= 2 && UpperAscii(cur[0]) == out.drive && cur[1] == ':') {
+        AppendComponents(cur.substr(2), comps);
+      }
+    }
+    AppendComponents(rest, comps);
+  } else if (!path.empty() && IsSeparator(path[0])) {
+    AppendComponents(path, comps);
+  } else {
+    // A relative path takes the form of the current directory: DOS form
+    // when that lies under a mapped drive, host form otherwise.
+    std::string cur = CurrentDirectory();
+    if (cur.size() >= 2 && IsDriveLetter(cur[0]) && cur[1] == ':') {
+      out.onDrive = true;
+      out.drive = UpperAscii(cur[0]);
+      AppendComponents(cur.substr(2), comps);
+    } else {
+      AppendComponents(cur, comps);
+    }
+    AppendComponents(path, comps);
+  }
+  out.components = Fold(comps);
+  return true;
+}
+
+bool HostBase(const CanonicalPath& p, std::string& base) {
+  if (!p.onDrive) {
+    base = "/";
+    return true;
+  }
+  base = DriveRoot(p.drive);
+  return !base.empty();
+}
+
+bool FindComponent(const std::string& dir, const std::string& name, bool wantDirectory,
+                   std::string& found) {
+  std::string exact = JoinHost(dir, name);
+  if (wantDirectory ? IsDirectory(exact) : Exists(exact)) {
+    found = name;
+    return true;
+  }
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return false;
+  std::vector<std::string> matches;
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (EqualIgnoringAsciiCase(n, name)) matches.push_back(n);
+  }
+  closedir(d);
+  // Several names differing only in case: take them in byte order so the
+  // choice does not depend on the order the file system lists them in.
+  std::sort(matches.begin(), matches.end());
+  for (const std::string& m : matches) {
+    std::string candidate = JoinHost(dir, m);
+    if (wantDirectory ? IsDirectory(candidate) : Exists(candidate)) {
+      found = m;
+      return true;
+    }
+  }
+  return false;
+}
+
+int ResolveDirectories(const CanonicalPath& p, std::string& hostDir) {
+  std::string dir;
+  if (!HostBase(p, dir) || !IsDirectory(dir)) return kDosPathNotFound;
+  size_t dirCount = p.components.empty() ? 0 : p.components.size() - 1;
+  for (size_t i = 0; i < dirCount; ++i) {
+    std::string found;
+    if (!FindComponent(dir, p.components[i], true, found)) return kDosPathNotFound;
+    dir = JoinHost(dir, found);
+  }
+  hostDir = dir;
+  return kDosOk;
+}
+
+int ResolveExisting(const std::string& dosPath, std::string& hostPath) {
+  if (dosPath.empty()) return kDosFileNotFound;  // a blank name names no file
+  CanonicalPath p;
+  if (!CanonicalizePath(dosPath, p)) return kDosPathNotFound;
+  std::string dir;
+  int rc = ResolveDirectories(p, dir);
+  if (rc != kDosOk) return rc;
+  if (p.components.empty()) {
+    hostPath = dir;
+    return kDosOk;
+  }
+  std::string found;
+  if (!FindComponent(dir, p.components.back(), false, found)) return kDosFileNotFound;
+  hostPath = JoinHost(dir, found);
+  return kDosOk;
+}
+
+int ResolveForCreate(const std::string& dosPath, std::string& hostPath) {
+  if (dosPath.empty()) return kDosPathNotFound;
+  CanonicalPath p;
+  if (!CanonicalizePath(dosPath, p)) return kDosPathNotFound;
+  std::string dir;
+  int rc = ResolveDirectories(p, dir);
+  if (rc != kDosOk) return rc;
+  if (p.components.empty()) {
+    hostPath = dir;  // a root: the open itself refuses it
+    return kDosOk;
+  }
+  const std::string& last = p.components.back();
+  // DOS refuses to create a name holding wildcards; on the host it would
+  // become a file literally named "*.TXT".
+  if (last.find_first_of("*?") != std::string::npos) return kDosPathNotFound;
+  std::string found;
+  if (FindComponent(dir, last, false, found)) {
+    hostPath = JoinHost(dir, found);
+  } else {
+    hostPath = JoinHost(dir, last);
+  }
+  return kDosOk;
+}
+
+std::string CurrentDirectory() {
+  std::string cwd = HostCurrentDirectory();
+  char bestDrive = 0;
+  std::string bestRoot;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::string root = DriveRoot(letter);
+    if (root.empty()) continue;
+    std::string real = RealPathOf(root);
+    if (real.empty()) continue;
+    bool under = real == "/" || cwd == real ||
+                 (cwd.size() > real.size() && cwd.compare(0, real.size(), real) == 0 &&
+                  cwd[real.size()] == '/');
+    // The deepest mapped root wins when drives are nested.
+    if (under && (bestDrive == 0 || real.size() > bestRoot.size())) {
+      bestDrive = letter;
+      bestRoot = real;
+    }
+  }
+  if (bestDrive == 0) return cwd;
+  std::vector<std::string> comps;
+  AppendComponents(cwd.substr(bestRoot == "/" ? 0 : bestRoot.size()), comps);
+  std::string out;
+  out += bestDrive;
+  out += ":\\";
+  for (size_t i = 0; i < comps.size(); ++i) {
+    if (i > 0) out += '\\';
+    out += comps[i];
+  }
+  return out;
+}
+
+std::string FullyQualified(const std::string& dosPath) {
+  CanonicalPath p;
+  if (!CanonicalizePath(dosPath, p)) return dosPath;
+  char sep = p.onDrive ? '\\' : '/';
+  std::string out;
+  if (p.onDrive) {
+    out += p.drive;
+    out += ':';
+  }
+  out += sep;
+  for (size_t i = 0; i < p.components.size(); ++i) {
+    if (i > 0) out += sep;
+    out += p.components[i];
+  }
+  // A trailing separator is kept (as written) so "C:\BBS\" stays a directory
+  // prefix that names can be appended to.
+  if (!p.components.empty() && p.trailingSeparator != 0) {
+    out += p.onDrive ? '\\' : p.trailingSeparator;
+  }
+  return out;
+}
+
+int DosErrorFromErrno(int err) {
+  switch (err) {
+    case ENOENT:
+      return kDosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kDosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kDosTooManyOpenFiles;
+    case EBADF:
+      return kDosInvalidHandle;
+    case EFBIG:
+    case ENOSPC:
+    case EDQUOT:
+      return kDosShortWrite;
+    default:
+      // EACCES, EPERM, EROFS, EISDIR, ETXTBSY, lock conflicts and anything
+      // else the program cannot act on: access denied.
+      return kDosAccessDenied;
+  }
+}

@@ -1,0 +1,59 @@
+#include "platform/runtime_stop.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace {
+
+TerminalRestoreHook g_restore = nullptr;
+bool g_restoring = false;
+
+void WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t w = write(fd, text.data() + done, text.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;  // nowhere left to report to
+    done += static_cast<size_t>(w);
+  }
+}
+
+}  // namespace
+
+void SetTerminalRestoreHook(TerminalRestoreHook hook) { g_restore = hook; }
+
+void RestoreTerminalNow() {
+  // A stop raised while the hook runs must not call it again.
+  if (g_restore == nullptr || g_restoring) return;
+  g_restoring = true;
+  g_restore();
+  g_restoring = false;
+}
+
+void StopWithText(const std::string& cp437Text, int exitCode) {
+  RestoreTerminalNow();
+  std::fflush(nullptr);
+  WriteAll(STDOUT_FILENO, Cp437ToStdout(cp437Text));
+  // _exit: the program state may be half-way through an operation, and no
+  // destructor or exit handler is to write anything more.
+  _exit(exitCode);
+}
+
+void RuntimeError(int dosError, const char* place) {
+  std::string text = "Runtime error " + std::to_string(dosError);
+  if (place != nullptr && *place != '\0') {
+    text += " at ";
+    text += place;
+  }
+  text += ".\n";
+  StopWithText(text, dosError);
+}
+
+void NotFoundStop(const std::string& upperCasedPath) {
+  StopWithText("\xFE " + upperCasedPath + " not found\n", 1);
+}
