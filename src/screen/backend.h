@@ -22,6 +22,9 @@ class DisplayBackend {
   virtual void Restore() = 0;
   // True when input comes from a keyboard (a terminal), false from a pipe.
   virtual bool LocalInput() const = 0;
+  // True when input bytes are UTF-8 (a terminal in a UTF-8 locale) and are
+  // to be turned back into CP437 characters by the key decoder.
+  virtual bool Utf8Input() const { return false; }
 };
 
 // The headless back end (TOBRIND_HEADLESS=<key script file>):
@@ -54,5 +57,9 @@ DisplayBackend& Display();
 void PresentFrame();
 // Ends the display (restores the terminal).
 void StopDisplay();
-// Installs a back end directly (tests).
+// Installs a back end directly (tests); nullptr returns to no display.
 void SetDisplayForTest(DisplayBackend* backend);
+// False when the terminal shows no colour (NO_COLOR set, TERM=dumb, or
+// terminfo reports fewer than 8 colours): the monochrome adapter. The
+// headless back end is colour unless NO_COLOR is set. Decided once.
+bool TerminalHasColour();

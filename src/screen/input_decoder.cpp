@@ -1,0 +1,424 @@
+#include "screen/input_decoder.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr uint8_t kEsc = 27;
+constexpr size_t kMaxSequence = 24;  // longer than any key or wheel report
+
+// BIOS scan codes.
+enum : uint8_t {
+  kScanShiftTab = 15,
+  kScanF1 = 59,
+  kScanF10 = 68,
+  kScanHome = 71,
+  kScanUp = 72,
+  kScanPgUp = 73,
+  kScanLeft = 75,
+  kScanCentre = 76,
+  kScanRight = 77,
+  kScanEnd = 79,
+  kScanDown = 80,
+  kScanPgDn = 81,
+  kScanIns = 82,
+  kScanDel = 83,
+  kScanShiftF1 = 84,
+  kScanCtrlF1 = 94,
+  kScanAltF1 = 104,
+  kScanCtrlLeft = 115,
+  kScanCtrlRight = 116,
+  kScanCtrlEnd = 117,
+  kScanCtrlPgDn = 118,
+  kScanCtrlHome = 119,
+  kScanCtrlPgUp = 132,
+  kScanF11 = 133,
+  kScanF12 = 134,
+  kScanCtrlUp = 141,
+  kScanCtrlDown = 145,
+  kScanCtrlIns = 146,
+  kScanCtrlDel = 147,
+};
+
+KeyEvent Char(uint8_t c) { return KeyEvent{false, c}; }
+KeyEvent Extended(uint8_t scan) { return KeyEvent{true, scan}; }
+
+// xterm modifier parameter: 1 + (shift 1, alt 2, ctrl 4, meta 8).
+struct Modifiers {
+  bool shift = false, alt = false, ctrl = false;
+};
+
+Modifiers ModifiersFrom(int param) {
+  Modifiers m;
+  if (param >= 2) {
+    const int bits = param - 1;
+    m.shift = (bits & 1) != 0;
+    m.alt = (bits & 2) != 0;
+    m.ctrl = (bits & 4) != 0;
+  }
+  return m;
+}
+
+// The BIOS gives some keys their own scan code under Ctrl, Alt or Shift;
+// the others arrive as the plain key.
+uint8_t ApplyModifiers(uint8_t scan, Modifiers m) {
+  const bool fKey = scan >= kScanF1 && scan <= kScanF10;
+  if (m.ctrl) {
+    if (fKey) return static_cast<uint8_t>(kScanCtrlF1 + (scan - kScanF1));
+    switch (scan) {
+      case kScanF11: return 137;
+      case kScanF12: return 138;
+      case kScanHome: return kScanCtrlHome;
+      case kScanEnd: return kScanCtrlEnd;
+      case kScanLeft: return kScanCtrlLeft;
+      case kScanRight: return kScanCtrlRight;
+      case kScanPgUp: return kScanCtrlPgUp;
+      case kScanPgDn: return kScanCtrlPgDn;
+      case kScanUp: return kScanCtrlUp;
+      case kScanDown: return kScanCtrlDown;
+      case kScanIns: return kScanCtrlIns;
+      case kScanDel: return kScanCtrlDel;
+      default: return scan;
+    }
+  }
+  if (m.alt) {
+    if (fKey) return static_cast<uint8_t>(kScanAltF1 + (scan - kScanF1));
+    if (scan == kScanF11) return 139;
+    if (scan == kScanF12) return 140;
+    return scan;
+  }
+  if (m.shift) {
+    if (fKey) return static_cast<uint8_t>(kScanShiftF1 + (scan - kScanF1));
+    if (scan == kScanF11) return 135;
+    if (scan == kScanF12) return 136;
+  }
+  return scan;
+}
+
+// Numbers of a CSI parameter string "1;5"; an empty field is -1.
+std::vector<int> SplitParams(const std::string& text) {
+  std::vector<int> params;
+  int value = -1;
+  for (char c : text) {
+    if (c == ';') {
+      params.push_back(value);
+      value = -1;
+    } else if (c >= '0' && c <= '9') {
+      value = (value < 0 ? 0 : value) * 10 + (c - '0');
+      if (value > 9999) value = 9999;
+    } else {
+      return {};  // not a plain parameter list
+    }
+  }
+  params.push_back(value);
+  return params;
+}
+
+int Param(const std::vector<int>& params, size_t i, int fallback) {
+  return i < params.size() && params[i] >= 0 ? params[i] : fallback;
+}
+
+// CSI n ~ : the VT220 editing and function keys.
+uint8_t TildeKeyScan(int n) {
+  switch (n) {
+    case 1: case 7: return kScanHome;
+    case 2: return kScanIns;
+    case 3: return kScanDel;
+    case 4: case 8: return kScanEnd;
+    case 5: return kScanPgUp;
+    case 6: return kScanPgDn;
+    case 11: return kScanF1;
+    case 12: return kScanF1 + 1;
+    case 13: return kScanF1 + 2;
+    case 14: return kScanF1 + 3;
+    case 15: return kScanF1 + 4;
+    case 17: return kScanF1 + 5;
+    case 18: return kScanF1 + 6;
+    case 19: return kScanF1 + 7;
+    case 20: return kScanF1 + 8;
+    case 21: return kScanF10;
+    case 23: return kScanF11;
+    case 24: return kScanF12;
+    default: return 0;
+  }
+}
+
+// Final letters shared by CSI and SS3.
+uint8_t LetterKeyScan(char final) {
+  switch (final) {
+    case 'A': return kScanUp;
+    case 'B': return kScanDown;
+    case 'C': return kScanRight;
+    case 'D': return kScanLeft;
+    case 'H': return kScanHome;
+    case 'F': return kScanEnd;
+    case 'E': return kScanCentre;
+    case 'P': return kScanF1;
+    case 'Q': return kScanF1 + 1;
+    case 'R': return kScanF1 + 2;
+    case 'S': return kScanF1 + 3;
+    default: return 0;
+  }
+}
+
+// The CP437 byte for a Unicode character typed on a UTF-8 terminal.
+uint8_t UnicodeToCp437(char32_t cp) {
+  static const std::array<char32_t, 256> table = [] {
+    std::array<char32_t, 256> t{};
+    for (int b = 0; b < 256; ++b) t[static_cast<size_t>(b)] = Cp437ToUnicode(static_cast<uint8_t>(b));
+    return t;
+  }();
+  if (cp < 0x80) return static_cast<uint8_t>(cp);
+  for (int b = 0x80; b < 256; ++b) {
+    if (table[static_cast<size_t>(b)] == cp) return static_cast<uint8_t>(b);
+  }
+  return 0;
+}
+
+}  // namespace
+
+uint8_t AltLetterScan(uint8_t letter) {
+  static constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  static constexpr uint8_t kFirstScan[] = {16, 30, 44};
+  if (letter >= 'A' && letter <= 'Z') letter = static_cast<uint8_t>(letter - 'A' + 'a');
+  for (int r = 0; r < 3; ++r) {
+    for (int i = 0; kRows[r][i] != 0; ++i) {
+      if (kRows[r][i] == static_cast<char>(letter)) return static_cast<uint8_t>(kFirstScan[r] + i);
+    }
+  }
+  return 0;
+}
+
+int EscapeDelayMs() {
+  const char* text = std::getenv("ESCDELAY");
+  if (text == nullptr || *text == 0) return 25;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (*end != 0 || value < 0) return 25;
+  return value > 10000 ? 10000 : static_cast<int>(value);
+}
+
+void KeyDecoder::Feed(const uint8_t* data, size_t count, std::vector<KeyEvent>& out) {
+  for (size_t i = 0; i < count; ++i) Feed(data[i], out);
+}
+
+void KeyDecoder::EmitHeldRaw(std::vector<KeyEvent>& out) {
+  for (char c : held_) out.push_back(Char(static_cast<uint8_t>(c)));
+  held_.clear();
+  utf8Need_ = 0;
+}
+
+void KeyDecoder::Flush(std::vector<KeyEvent>& out) {
+  if (held_ == "\x1b") {
+    out.push_back(Char(kEsc));
+    held_.clear();
+  } else if (held_ == "\x1bO") {
+    // ESC O is the SS3 prefix, but alone it was Alt-O.
+    out.push_back(Extended(AltLetterScan('O')));
+    held_.clear();
+  } else {
+    EmitHeldRaw(out);
+  }
+}
+
+void KeyDecoder::FeedFresh(uint8_t byte, std::vector<KeyEvent>& out) {
+  const bool wasAfterCr = afterCr_;
+  afterCr_ = false;
+  if (byte == kEsc) {
+    held_.assign(1, static_cast<char>(kEsc));
+    return;
+  }
+  if (byte == '\r') {
+    out.push_back(Char(13));
+    afterCr_ = true;
+    return;
+  }
+  if (byte == '\n' || byte == 0) {
+    if (wasAfterCr) return;
+    out.push_back(Char(byte == '\n' ? 13 : 0));
+    return;
+  }
+  if (byte == 127) {
+    out.push_back(Char(8));
+    return;
+  }
+  if (utf8_ && byte >= 0xC2 && byte <= 0xF4) {
+    held_.assign(1, static_cast<char>(byte));
+    utf8Need_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+    return;
+  }
+  out.push_back(Char(byte));
+}
+
+void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
+  if (held_.empty()) {
+    FeedFresh(byte, out);
+    return;
+  }
+  afterCr_ = false;
+
+  if (utf8Need_ > 0) {
+    if ((byte & 0xC0) != 0x80) {
+      EmitHeldRaw(out);
+      FeedFresh(byte, out);
+      return;
+    }
+    held_.push_back(static_cast<char>(byte));
+    if (--utf8Need_ > 0) return;
+    const auto lead = static_cast<uint8_t>(held_[0]);
+    char32_t cp = held_.size() == 2 ? (lead & 0x1F) : held_.size() == 3 ? (lead & 0x0F) : (lead & 0x07);
+    for (size_t i = 1; i < held_.size(); ++i) cp = (cp << 6) | (static_cast<uint8_t>(held_[i]) & 0x3F);
+    held_.clear();
+    if (const uint8_t c = UnicodeToCp437(cp); c != 0) out.push_back(Char(c));
+    return;
+  }
+
+  if (held_.size() == 1) {  // ESC seen
+    if (byte == '[' || byte == 'O') {
+      held_.push_back(static_cast<char>(byte));
+    } else if (const uint8_t scan = AltLetterScan(byte); scan != 0) {
+      held_.clear();
+      out.push_back(Extended(scan));
+    } else if (byte == kEsc) {
+      out.push_back(Char(kEsc));  // the first ESC stood alone
+    } else {
+      EmitHeldRaw(out);
+      FeedFresh(byte, out);
+    }
+    return;
+  }
+
+  const bool csi = held_[1] == '[';
+  if (csi && held_.size() == 2 && byte == '[') {  // Linux console: ESC [ [ A..E
+    held_.push_back('[');
+    return;
+  }
+  if (csi && held_.size() == 3 && held_[2] == '[') {
+    if (byte >= 'A' && byte <= 'E') {
+      held_.clear();
+      out.push_back(Extended(static_cast<uint8_t>(kScanF1 + (byte - 'A'))));
+    } else {
+      EmitHeldRaw(out);
+      FeedFresh(byte, out);
+    }
+    return;
+  }
+
+  const bool parameter = byte >= 0x30 && byte <= 0x3F;
+  const bool intermediate = byte >= 0x20 && byte <= 0x2F;
+  // rxvt ends shifted keys with '$', which is otherwise an intermediate byte.
+  const bool rxvtShift = csi && byte == '$' && held_.size() > 2 && held_.back() >= '0' && held_.back() <= '9';
+  const bool final = (byte >= 0x40 && byte <= 0x7E) || rxvtShift;
+  if (held_.size() + 1 > kMaxSequence || (!parameter && !intermediate && !final) || (!csi && intermediate)) {
+    EmitHeldRaw(out);
+    FeedFresh(byte, out);
+    return;
+  }
+  held_.push_back(static_cast<char>(byte));
+  if (!final) return;
+  if (csi) {
+    FinishCsi(out);
+  } else {
+    FinishSs3(out);
+  }
+}
+
+void KeyDecoder::FinishCsi(std::vector<KeyEvent>& out) {
+  const char final = held_.back();
+  std::string body = held_.substr(2, held_.size() - 3);
+
+  // SGR mouse report: CSI < button ; x ; y M|m. Only the wheel is used.
+  if (!body.empty() && body[0] == '<' && (final == 'M' || final == 'm')) {
+    const std::vector<int> params = SplitParams(body.substr(1));
+    if (params.size() == 3) {
+      held_.clear();
+      const int button = Param(params, 0, 0);
+      if (final == 'M' && (button & 64) != 0 && (button & 2) == 0) {
+        out.push_back(Extended((button & 1) != 0 ? kKeyWheelDown - 128 : kKeyWheelUp - 128));
+      }
+      return;
+    }
+    EmitHeldRaw(out);
+    return;
+  }
+
+  const std::vector<int> params = SplitParams(body);
+  if (params.empty()) {
+    EmitHeldRaw(out);
+    return;
+  }
+  uint8_t scan = 0;
+  Modifiers mods;
+  if (final == '~' || final == '^' || final == '$' || final == '@') {
+    scan = TildeKeyScan(Param(params, 0, 0));
+    if (final == '~') mods = ModifiersFrom(Param(params, 1, 1));
+    if (final == '^' || final == '@') mods.ctrl = true;  // rxvt
+    if (final == '$' || final == '@') mods.shift = true;
+    if (params.size() > (final == '~' ? 2u : 1u)) scan = 0;
+  } else if (final == 'Z' && params.size() == 1 && params[0] < 0) {
+    scan = kScanShiftTab;
+  } else if (final >= 'a' && final <= 'd' && params.size() == 1 && params[0] < 0) {
+    scan = LetterKeyScan(static_cast<char>(final - 'a' + 'A'));  // rxvt shifted arrows
+  } else if (params.size() <= 2) {
+    scan = LetterKeyScan(final);
+    // CSI A, CSI 1;5A; a first parameter other than 1 is not a key.
+    if (Param(params, 0, 1) != 1) scan = 0;
+    mods = ModifiersFrom(Param(params, 1, 1));
+  }
+  if (scan == 0) {
+    EmitHeldRaw(out);
+    return;
+  }
+  held_.clear();
+  out.push_back(Extended(ApplyModifiers(scan, mods)));
+}
+
+void KeyDecoder::FinishSs3(std::vector<KeyEvent>& out) {
+  const char final = held_.back();
+  const std::string body = held_.substr(2, held_.size() - 3);
+  const std::vector<int> params = SplitParams(body);
+  if (params.empty() || params.size() > 2) {
+    EmitHeldRaw(out);
+    return;
+  }
+  // ESC O 5 P (some terminals) or ESC O 1;5P: the modifier is the last number.
+  const Modifiers mods = ModifiersFrom(Param(params, params.size() - 1, 1));
+  uint8_t scan = LetterKeyScan(final);
+  if (scan == 0) {
+    switch (final) {  // rxvt: Ctrl+arrows
+      case 'a': scan = kScanCtrlUp; break;
+      case 'b': scan = kScanCtrlDown; break;
+      case 'c': scan = kScanCtrlRight; break;
+      case 'd': scan = kScanCtrlLeft; break;
+      default: break;
+    }
+  }
+  if (scan != 0) {
+    held_.clear();
+    out.push_back(Extended(ApplyModifiers(scan, mods)));
+    return;
+  }
+  // The keypad in application mode sends its keys as SS3 letters.
+  char c = 0;
+  if (final >= 'p' && final <= 'y') c = static_cast<char>('0' + (final - 'p'));
+  switch (final) {
+    case 'M': c = '\r'; break;
+    case 'j': c = '*'; break;
+    case 'k': c = '+'; break;
+    case 'l': c = ','; break;
+    case 'm': c = '-'; break;
+    case 'n': c = '.'; break;
+    case 'o': c = '/'; break;
+    case 'X': c = '='; break;
+    default: break;
+  }
+  if (c != 0 && body.empty()) {
+    held_.clear();
+    out.push_back(Char(static_cast<uint8_t>(c)));
+    return;
+  }
+  EmitHeldRaw(out);
+}
