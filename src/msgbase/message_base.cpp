@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "msgbase/bbs_config.h"
 #include "platform/dos_time.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr int kRetryMilliseconds = 500;
 constexpr int32_t kMaxAppendLength = 65000;
 constexpr uint32_t kMaxReadSize = 65000;
+constexpr size_t kAppendRoom = 320;  // identification, tear and origin lines, terminator
 
 bool IsWriteOnly(uint8_t mode) { return (mode & 0x0F) == 1; }
 
@@ -281,7 +283,9 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
   // The caller's header and text come back unchanged when nothing is stored,
   // so that a second try does not get a second identification line.
   const MsgHeader callerHeader = header;
-  const size_t callerLength = static_cast<size_t>(header.TextLength);
+  // The whole room the caller gave is kept, as the identification line moves
+  // the text into it.
+  const size_t callerLength = static_cast<size_t>(header.TextLength) + kAppendRoom;
   WipedBuffer callerText(callerLength);
   std::memcpy(callerText.data(), text, callerLength);
 
@@ -368,8 +372,10 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
     return 0;
   }
 
-  // Link the new message after the last message of the answered chain. The
-  // walk takes at most `count` steps, so a chain that loops ends.
+  // Link the new message after the last message of the answered chain. A
+  // chain that loops (never written by this program) ends at the message
+  // that points back into it, so the walk takes at most `count` steps and
+  // the new link also breaks the loop.
   bool linked = false;
   uint16_t last = 0;
   MsgHeader lastHeader;
@@ -378,9 +384,12 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
     uint32_t records = 0;
     if (ReadHeader(files.header, header.ReplyTo, lastHeader, records)) {
       last = header.ReplyTo;
+      std::vector<bool> visited(static_cast<size_t>(count) + 1, false);
+      if (last <= count) visited[last] = true;
       for (uint32_t steps = 0; steps < count; ++steps) {
         const uint16_t next = lastHeader.SeeAlso;
-        if (next == 0 || next == last || next > count) break;
+        if (next == 0 || next == last || next > count || visited[next]) break;
+        visited[next] = true;
         MsgHeader nextHeader;
         if (!ReadHeader(files.header, next, nextHeader, records)) break;
         last = next;

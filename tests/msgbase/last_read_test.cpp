@@ -1,0 +1,92 @@
+#include "msgbase/last_read.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fixture.h"
+
+namespace {
+
+using namespace msgbase_test;
+
+TEST(LastRead, NewFileHasOneRecordPerFolder) {
+  BbsTree tree;
+  g_reader.SetCurrentMessage(1);
+  CreateLastReadFile();
+  Bytes file = ReadAll(tree.Sys() + "QXLRP.Dat");
+  ASSERT_EQ(file.size(), 1280u);
+  for (size_t k = 0; k < 10; ++k) {
+    EXPECT_EQ(GetWord(file.data() + 128 * k), 1) << "record " << k;
+    for (size_t i = 2; i < 128; ++i) ASSERT_EQ(file[128 * k + i], 0) << "record " << k;
+  }
+  // An existing file is left as it is.
+  g_reader.SetCurrentMessage(5);
+  CreateLastReadFile();
+  EXPECT_EQ(ReadAll(tree.Sys() + "QXLRP.Dat"), file);
+}
+
+TEST(LastRead, LoadCorrectsTheCurrentMessage) {
+  BbsTree tree;
+  Bytes file(10 * 128, 0);
+  PutWord(file.data() + 128 * 1, 0);
+  PutWord(file.data() + 128 * 2, 7);
+  PutWord(file.data() + 128 * 3, 50);
+  PutWord(file.data() + 128 * 4, 1);
+  file[128 * 2 + 100] = 0xAB;  // carried along
+  WriteAll(tree.Sys() + "QXLRP.Dat", file);
+  struct Case {
+    uint16_t folder, count, current;
+  } cases[] = {
+      {1, 20, 1},   // 0 becomes 1
+      {2, 20, 7},   // kept
+      {3, 20, 20},  // above the count: the count
+      {4, 0, 0},    // an empty folder: 1 lowered to 0
+      {10, 5, 1},   // no record yet
+      {200, 5, 1},  // far beyond the file
+  };
+  for (const Case& c : cases) {
+    g_reader.SetCurrentMessage(999);
+    LoadLastRead(c.folder, c.count);
+    EXPECT_EQ(g_reader.CurrentMessage(), c.current) << "folder " << c.folder;
+  }
+  LoadLastRead(2, 20);
+  EXPECT_EQ(g_reader.lastRead.raw[100], 0xAB);
+}
+
+TEST(LastRead, SaveWritesTheRecordAndExtendsTheFile) {
+  BbsTree tree;
+  g_reader.SetCurrentMessage(1);
+  CreateLastReadFile();
+  LoadLastRead(10, 30);
+  EXPECT_EQ(g_reader.CurrentMessage(), 1);
+  g_reader.SetCurrentMessage(17);
+  g_reader.lastRead.raw[5] = 0x33;
+  SaveLastRead(10);
+  Bytes file = ReadAll(tree.Sys() + "QXLRP.Dat");
+  ASSERT_EQ(file.size(), 11u * 128);
+  EXPECT_EQ(GetWord(file.data() + 1280), 17);
+  EXPECT_EQ(file[1285], 0x33);
+  g_reader.SetCurrentMessage(4);
+  SaveLastRead(3);
+  LoadLastRead(3, 30);
+  EXPECT_EQ(g_reader.CurrentMessage(), 4);
+  EXPECT_EQ(ReadAll(tree.Sys() + "QXLRP.Dat").size(), 11u * 128);
+}
+
+TEST(CheckUser, FindsTheUserWhateverTheCase) {
+  BbsTree tree;
+  g_reader.folderNumber = 7;
+  CheckUser();
+  EXPECT_EQ(g_reader.userRecordNumber, 2);
+  EXPECT_EQ(g_reader.folderNumber, 1);
+  EXPECT_EQ(g_folderDefinitionName, tree.Sys() + "Messages.Brx");
+}
+
+TEST(CheckUser, UnknownUserStopsWithTheFileNamed) {
+  BbsTree tree;
+  g_reader.userName = "Nobody Here";
+  EXPECT_EXIT(CheckUser(), ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
