@@ -1,0 +1,225 @@
+#include "editor/editor_buffer.h"
+
+#include <algorithm>
+
+#include "editor/console_input.h"
+#include "msgbase/bbs_config.h"
+#include "platform/environment.h"
+#include "platform/runtime_stop.h"
+#include "screen/text_helpers.h"
+
+EditorBuffer g_editorBuffer;
+EditorLine ShadowLines[kShadowLineCount + 1];
+EditorState g_editor;
+
+void NoEditorHook() {}
+
+int WrapWidthFromArgument(const std::string& argument) {
+  // A leading minus is not a number text for LeadingNumber's 16-bit result;
+  // a negative width has no sensible meaning, so it counts as the default.
+  size_t i = argument.find_first_not_of(' ');
+  if (i != std::string::npos && argument[i] == '-') return 79;
+  int width = LeadingNumber(argument);
+  if (width == 0 || width > 79) width = 79;
+  return width;
+}
+
+void InitEditorState() {
+  EditorState& e = g_editor;
+  e.wrapWidth = static_cast<int16_t>(WrapWidthFromArgument(ParamStr(2)));
+  e.cursorColumn = 1;
+  e.cursorLine = 1;
+  e.firstTextRow = 6;
+  e.lastTextRow = 24;
+  e.topLine = 1;
+  e.bottomLine = 19;
+  e.pageSpan = 18;
+  e.statusRow = 25;
+  e.insertMode = 1;
+  e.textColourDigit = '0';
+  e.blockBegin = 0;
+  e.blockEnd = 0;
+  e.lastLineInUse = 1;
+  e.searchText = std::string("\x01\x02\x03\x04", 4);
+  e.searchOptions.clear();
+  e.afterKeyHook = NoEditorHook;
+  e.idleHook = NoEditorHook;
+  e.colourDigits.reset();
+  for (char d = '0'; d <= '7'; ++d) e.colourDigits.set(static_cast<uint8_t>(d));
+  e.rulerMode = 0;
+  e.colourCodesDisabled = false;
+  e.lastActivityTime = 0;
+
+  // Memory is not the limit here that it was under DOS: every record of the
+  // full capacity is allocated up front, so nothing is allocated while editing.
+  e.capacity = kEditorMaxCapacity;
+  auto& lines = g_editorBuffer.lines;
+  lines.clear();
+  lines.resize(e.capacity + 2);
+  for (auto& record : lines) record = std::make_unique<EditorLine>();
+  for (auto& shadow : ShadowLines) ClearLine(shadow);
+}
+
+void FreeEditorBuffer() { g_editorBuffer.lines.clear(); }
+
+EditorLine& LineRecord(int n) { return *g_editorBuffer.lines[n]; }
+
+void ClearLine(EditorLine& line) {
+  line.text.clear();
+  line.breakFlag = 1;
+}
+
+uint8_t LineLength(int n) { return static_cast<uint8_t>(LineRecord(n).text.size()); }
+
+uint8_t LineCharAt(int n, int position) {
+  const std::string& t = LineRecord(n).text;
+  // Beyond the text there is nothing to read; 0 as for an empty line.
+  if (position < 1 || position > static_cast<int>(t.size())) return 0;
+  return static_cast<uint8_t>(t[position - 1]);
+}
+
+void DeleteInLine(int n, int position, int count) {
+  std::string& t = LineRecord(n).text;
+  if (position < 1 || count <= 0 || position > static_cast<int>(t.size())) return;
+  t.erase(position - 1, count);
+}
+
+void TrimLineEnd(int n) { DropTrailingSpaces(LineRecord(n).text); }
+
+void PlaceTextInLine(const std::string& text, int n, int column) {
+  std::string& t = LineRecord(n).text;
+  if (column < 1) column = 1;
+  int len = static_cast<int>(text.size());
+  int endColumn = g_editor.insertMode ? column - 1 : column + len - 1;
+  endColumn = std::min(endColumn, kEditorLineMax);
+  if (static_cast<int>(t.size()) < endColumn) t.append(endColumn - t.size(), ' ');
+  if (column > kEditorLineMax) return;
+  if (g_editor.insertMode) {
+    t.insert(column - 1, text);
+  } else {
+    t.replace(column - 1, std::min<size_t>(len, t.size() - (column - 1)), text);
+  }
+  if (t.size() > kEditorLineMax) t.resize(kEditorLineMax);
+}
+
+void SplitLineAtWord(std::string& line, std::string& tail, int from) {
+  int length = static_cast<int>(line.size());
+  int width = std::max<int>(g_editor.wrapWidth, 1);
+  if (length <= from) from = 0;
+  int p = std::min(length, width);
+  while (p > from && p > 0 && line[p - 1] != ' ') --p;
+  if (p == 0) p = std::min(width, length);
+  tail = line.substr(p, kEditorLineMax);
+  line.erase(p);
+}
+
+void InsertLineAt(int n, const EditorLine& record) {
+  EditorState& e = g_editor;
+  if (n < 1 || n > e.capacity) return;
+  if (e.blockBegin >= n) ++e.blockBegin;
+  if (e.blockEnd >= n) ++e.blockEnd;
+  auto& lines = g_editorBuffer.lines;
+  // The record of the last usable line drops off the end; the core checks
+  // for room before it inserts so that no text is lost this way.
+  std::unique_ptr<EditorLine> fresh = std::make_unique<EditorLine>(record);
+  for (int i = e.capacity; i > n; --i) lines[i] = std::move(lines[i - 1]);
+  lines[n] = std::move(fresh);
+  if (n > e.lastLineInUse)
+    e.lastLineInUse = static_cast<uint16_t>(n + 1);
+  else
+    ++e.lastLineInUse;
+  if (e.lastLineInUse > e.capacity) e.lastLineInUse = e.capacity;
+}
+
+void DeleteLineAt(int n) {
+  EditorState& e = g_editor;
+  if (n < 1 || n > e.capacity) return;
+  if (e.blockBegin > n) --e.blockBegin;
+  if (e.blockEnd > n) --e.blockEnd;
+  auto& lines = g_editorBuffer.lines;
+  std::unique_ptr<EditorLine> gone = std::move(lines[n]);
+  for (int i = n; i < e.capacity; ++i) lines[i] = std::move(lines[i + 1]);
+  ClearLine(*gone);
+  lines[e.capacity] = std::move(gone);
+  if (n > e.lastLineInUse)
+    e.lastLineInUse = static_cast<uint16_t>(n);
+  else if (e.lastLineInUse > 0)
+    --e.lastLineInUse;
+}
+
+int FirstDifference(const EditorLine& a, const EditorLine& b) {
+  if (a.text.empty() || b.text.empty()) return 1;
+  size_t shorter = std::min(a.text.size(), b.text.size());
+  for (size_t i = 0; i < shorter; ++i)
+    if (a.text[i] != b.text[i]) return static_cast<int>(i) + 1;
+  return static_cast<int>(shorter) + 1;
+}
+
+void ReflowFrom(int n) {
+  EditorState& e = g_editor;
+  const int w = std::max<int>(e.wrapWidth, 1);
+  const EditorLine blank;
+  if (n < 1 || n > e.capacity) return;
+
+  if (LineLength(n) > w) {
+    bool move = e.cursorColumn > w;
+    TrimLineEnd(n);
+    // The new line carries on line n's break: a paragraph that ended here
+    // still ends after its last line, and a following paragraph is never
+    // pulled up into this one.
+    EditorLine fresh = blank;
+    if (!move) fresh.breakFlag = LineRecord(n).breakFlag;
+    if (n < e.capacity) InsertLineAt(n + 1, fresh);
+    if (LineLength(n) > w) {
+      SplitLineAtWord(LineRecord(n).text, LineRecord(n + 1).text, e.cursorColumn);
+      TrimLineEnd(n);
+    }
+    if (move) {
+      ++e.cursorLine;
+      e.cursorColumn = LineLength(e.cursorLine);
+    }
+    LineRecord(n).breakFlag = 0;
+    ++n;
+  }
+
+  while (n < e.capacity && LineRecord(n).breakFlag == 0) {
+    DrainConsole();
+    int length = LineLength(n);
+    bool s = length == 0 || LineCharAt(n, length) != ' ';
+    int room = w - length - (s ? 1 : 0);
+    EditorLine& next = LineRecord(n + 1);
+    int column = length + (s ? 2 : 1);
+    if (static_cast<int>(next.text.size()) < room) {
+      if (!next.text.empty()) PlaceTextInLine(next.text, n, column);
+      LineRecord(n).breakFlag = next.breakFlag;
+      DeleteLineAt(n + 1);
+    } else {
+      while (room > 0 && static_cast<uint8_t>(next.text[room - 1]) != ' ') --room;
+      if (room > 0) {
+        std::string moved = next.text.substr(0, room - 1);
+        next.text.erase(0, room);
+        if (!moved.empty()) PlaceTextInLine(moved, n, column);
+      }
+      ++n;
+    }
+  }
+}
+
+bool OpenFileWithRetry(DosFile& f, uint8_t mode, const std::string& name) {
+  std::string upper = UpperCaseAscii(name);
+  for (;;) {
+    int error = DosOpen(f, upper, mode, 128);
+    if (error == kDosOk) return true;
+    if (error == kDosAccessDenied) {
+      if (KeyArrived() || !KeyRingEmpty()) {
+        uint8_t key = ReadEditorKey();
+        if (key == 0) ReadEditorKey();
+        if (key == 27) return false;
+      }
+      WaitConsoleInput(100);  // another program holds the file: try again shortly
+      continue;
+    }
+    if (error == kDosFileNotFound || error == kDosPathNotFound) NotFoundStop(upper);
+    RuntimeError(error, "OpenFileWithRetry");
+  }
+}
