@@ -4,7 +4,12 @@
 
 #include "app/main_screen.h"
 #include "app/startup.h"
+#include "browse/mail_scan.h"
+#include "browse/message_list.h"
 #include "msgbase/reader_state.h"
+#include "reader/delete.h"
+#include "reader/folder_select.h"
+#include "reader/message_reader.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
 
@@ -60,12 +65,30 @@ void RunCommand(LastReadRecord& record) {
     case 11:
       ShowAboutBox();
       break;
+    case 12:
+      SelectFolder(false);
+      break;
+    case 13:
+      DeleteMessage(current);
+      break;
+    case 14:
+      UndeleteMessage(current);
+      break;
     case 15:
       DrawMainScreen();
       ShowMessageNumberLabel();
       break;
     case 16:
       ExitProgram();
+    case 31:
+      ReadMessages(record);
+      break;
+    case 32:
+      ScanForMail();
+      break;
+    case 33:
+      MessageList(record);
+      break;
     default:
       // Commands not present in this build run nothing.
       break;

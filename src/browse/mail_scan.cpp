@@ -1,0 +1,226 @@
+#include "browse/mail_scan.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/main_screen.h"
+#include "msgbase/bbs_config.h"
+#include "msgbase/message_base.h"
+#include "msgbase/reader_state.h"
+#include "platform/runtime_stop.h"
+#include "platform/scrub.h"
+#include "screen/backend.h"
+#include "screen/keyboard.h"
+#include "screen/screen_memory.h"
+#include "screen/screen_writer.h"
+#include "screen/windows.h"
+
+namespace {
+
+constexpr int kFirstListRow = 3;
+constexpr int kLastListRow = 24;
+constexpr size_t kIndexChunkRecords = 512;
+
+const char kHeading[] = "No. From                To                   Subject                ESC to exit ";
+
+[[noreturn]] void StopCannotRead() { StopWithText("Well that did'nt work then did it!", 2); }
+
+// Header n of a folder, through a folder of the scan's own so that the
+// reader's current folder is left alone. False when the folder does not open
+// (such a match is skipped); a header that cannot be read ends the program.
+bool ReadCandidate(uint16_t folder, uint16_t message, MsgHeader& header) {
+  FolderFiles files;
+  bool opened = OpenFolder(folder, files);
+  if (opened) {
+    uint32_t count = 0;
+    if (!ReadHeader(files.header, message, header, count)) StopCannotRead();
+  }
+  CloseFolder(files);
+  return opened;
+}
+
+// Pass 1: every unreceived message whose recipient key is the user's, in
+// index order.
+std::vector<MailScanEntry> CollectCandidates(DosFile& index, uint32_t key) {
+  std::vector<MailScanEntry> found;
+  std::vector<uint8_t> chunk(kIndexChunkRecords * kFastIndexRecordSize);
+  for (;;) {
+    size_t got = 0;
+    int e = DosRead(index, chunk.data(), chunk.size(), got);
+    if (e != kDosOk) RuntimeError(e, "ScanForMail");
+    // A record cut short at the end of the file is not a record yet.
+    const size_t records = got / kFastIndexRecordSize;
+    for (size_t r = 0; r < records; ++r) {
+      const FastIndexRecord rec = DecodeFastIndex(&chunk[r * kFastIndexRecordSize]);
+      if (rec.nameKey != key) continue;
+      MsgHeader h;
+      if (!ReadCandidate(rec.folder, rec.message, h)) continue;
+      if (!TestBit(kAttrReceived, h.MsgAttr)) found.push_back(MailScanEntry{rec.message, rec.folder, std::string()});
+    }
+    if (got < chunk.size()) break;
+  }
+  return found;
+}
+
+// Pass 2: the folder names from MESSAGES.BRX.
+void FillFolderNames(std::vector<MailScanEntry>& entries) {
+  DosFile defs;
+  const std::string path =
+      g_folderDefinitionName.empty() ? g_config.systemPath + "MESSAGES.BRX" : g_folderDefinitionName;
+  if (!OpenShared(defs, kFolderRecordSize, kOpenReadDenyNone, path)) return;
+  for (auto& entry : entries) {
+    uint8_t rec[kFolderRecordSize];
+    int e = DosSeekRecord(defs, entry.folder - 1u);
+    if (e == kDosOk) e = DosReadRecord(defs, rec);
+    if (e != kDosOk) RuntimeError(e, "ScanForMail");
+    entry.folderName = DecodeFolderRecord(rec).name;
+  }
+  DosClose(defs);
+}
+
+// The rows of the list: a folder line at the start of each run of one
+// folder, and a line for every message still unreceived.
+std::vector<ScanLine> BuildLines(const std::vector<MailScanEntry>& entries) {
+  std::vector<ScanLine> lines;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const MailScanEntry& e = entries[k];
+    if (k == 0 || e.folderName != entries[k - 1].folderName) {
+      ScanLine folder;
+      folder.folderLine = true;
+      folder.folderName = e.folderName;
+      lines.push_back(folder);
+    }
+    MsgHeader h;
+    if (!ReadCandidate(e.folder, e.message, h)) continue;
+    if (TestBit(kAttrReceived, h.MsgAttr)) continue;
+    ScanLine line;
+    line.folderName = e.folderName;
+    line.message = e.message;
+    line.from = h.FromName;
+    line.to = h.ToName;
+    line.subject = h.Subject;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Writes text from column x, cut where the next item begins.
+void PutItem(int x, int nextX, int row, const std::string& text) {
+  PutText(x, row, 15, 0, text.substr(0, static_cast<size_t>(nextX - x)));
+}
+
+void DrawLine(int row, const ScanLine& line) {
+  if (line.folderLine) {
+    const std::string text = ("    Folder : " + line.folderName).substr(0, kScreenColumns);
+    PutText(1, row, 15, 1, text);
+    const int after = static_cast<int>(text.size()) + 1;
+    if (after <= kScreenColumns) BlankArea(after, row, kScreenColumns, row, 15, 1);
+    return;
+  }
+  PutItem(1, 6, row, NumberText(line.message));
+  PutItem(6, 25, row, line.from);
+  PutItem(25, 46, row, line.to);
+  PutItem(46, kScreenColumns + 1, row, line.subject);
+}
+
+void DrawPage(const std::vector<ScanLine>& page) {
+  BlankArea(1, kFirstListRow, kScreenColumns, kLastListRow, 0, 0);
+  int row = kFirstListRow;
+  for (const ScanLine& line : page) DrawLine(row++, line);
+}
+
+// Puts the key back in front of any keys typed after it.
+void RequeueFirst(KeyCode key) {
+  std::vector<KeyCode> rest;
+  while (KeyPressed()) rest.push_back(ReadKey());
+  StuffKey(key);
+  for (KeyCode k : rest) StuffKey(k);
+}
+
+void ShowList(const std::vector<ScanLine>& lines) {
+  SaveScreen(2);
+  BlankArea(1, 2, kScreenColumns, kLastListRow, 0, 0);
+  PutText(1, 2, 14, 1, kHeading);
+  const auto pages = PaginateScanLines(lines, kLastListRow - kFirstListRow + 1);
+  size_t page = 0;
+  for (;;) {
+    DrawPage(pages[page]);
+    if (pages.size() == 1) {
+      // The key is left queued: ESC then opens the menu, a hot key runs.
+      WaitForKey();
+      break;
+    }
+    const KeyCode key = ReadKey();
+    if (key == kKeyPgDn) {
+      if (page + 1 < pages.size()) ++page;
+    } else if (key == kKeyPgUp) {
+      if (page > 0) --page;
+    } else {
+      RequeueFirst(key);
+      break;
+    }
+  }
+  RestoreScreen(2);
+  DropScreen(2);
+}
+
+}  // namespace
+
+std::vector<std::vector<ScanLine>> PaginateScanLines(const std::vector<ScanLine>& lines, int rowsPerPage) {
+  std::vector<std::vector<ScanLine>> pages;
+  const size_t perPage = static_cast<size_t>(std::max(rowsPerPage, 2));
+  std::vector<ScanLine> page;
+  const ScanLine* currentFolder = nullptr;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const ScanLine& line = lines[i];
+    // A folder line with room for nothing after it moves to the next page.
+    const bool lonelyFolderLine = line.folderLine && page.size() + 1 == perPage && i + 1 < lines.size();
+    if (page.size() == perPage || lonelyFolderLine) {
+      pages.push_back(std::move(page));
+      page.clear();
+    }
+    if (line.folderLine) {
+      currentFolder = &line;
+    } else if (page.empty() && currentFolder != nullptr) {
+      page.push_back(*currentFolder);
+    }
+    page.push_back(line);
+  }
+  if (!page.empty() || pages.empty()) pages.push_back(std::move(page));
+  return pages;
+}
+
+void ScanForMail() {
+  const uint32_t key = NameKey(g_reader.userName);
+  DosFile index;
+  if (!OpenShared(index, kFastIndexRecordSize, kOpenReadWriteDenyNone, MsgBasePath() + "MSGFAST.BBS")) {
+    g_reader.menuChoice.menu = 0;
+    return;
+  }
+  OpenWindow(29, 10, 50, 12, 15, 4, 1);
+  PutTextCentredIn(29, 50, 11, 15, 4, "Searching...");
+  PresentFrame();
+  std::vector<MailScanEntry> entries = CollectCandidates(index, key);
+  DosClose(index);
+  CloseWindow();
+
+  if (entries.empty()) {
+    MessageBox(12, 10, 14, 4, 9, " No new mail found for you - Press any key to continue");
+    DrawMainScreen();
+    ShowMessageNumberLabel();
+    g_reader.menuChoice.menu = 0;
+    return;
+  }
+
+  FillFolderNames(entries);
+  std::vector<ScanLine> lines = BuildLines(entries);
+  ShowList(lines);
+  for (auto& l : lines) {
+    WipeString(l.from);
+    WipeString(l.to);
+    WipeString(l.subject);
+  }
+  ScrubFreeMemory();
+  g_reader.menuChoice.menu = 0;
+}

@@ -1,0 +1,112 @@
+#include "browse/message_list.h"
+
+#include <string>
+#include <vector>
+
+#include "msgbase/bbs_config.h"
+#include "msgbase/last_read.h"
+#include "msgbase/message_base.h"
+#include "msgbase/reader_state.h"
+#include "platform/runtime_stop.h"
+#include "platform/scrub.h"
+#include "screen/keyboard.h"
+#include "screen/pick_list.h"
+#include "screen/screen_writer.h"
+#include "screen/text_helpers.h"
+#include "screen/windows.h"
+
+namespace {
+
+// The title bar as the main screen draws it, as one row of text.
+std::string TitleBarText() {
+  std::string bar(80, ' ');
+  auto place = [&bar](size_t column, const std::string& text) {
+    for (size_t i = 0; i < text.size() && column - 1 + i < bar.size(); ++i) bar[column - 1 + i] = text[i];
+  };
+  place(3, "Vantorra");
+  place(35, g_reader.versionText);
+  place(68, "Quenlow");
+  return bar;
+}
+
+// The lines are wiped when the list ends: they hold names and subjects.
+struct ListLines {
+  std::vector<std::string> lines;
+  ~ListLines() {
+    for (auto& l : lines) WipeString(l);
+  }
+};
+
+}  // namespace
+
+std::string MessageListLine(uint16_t m, const MsgHeader& header) {
+  // Numbers of five digits take one column of the sender's, rather than
+  // being cut to a wrong number.
+  const std::string number = NumberText(m);
+  const int numberWidth = number.size() > 4 ? static_cast<int>(number.size()) : 4;
+  return FitLeft(number, numberWidth, ' ') + FitLeft(header.FromName, 24 - numberWidth, ' ') +
+         FitLeft(header.ToName, 17, ' ') + FitLeft(header.Subject, 30, ' ');
+}
+
+void MessageList(LastReadRecord& record) {
+  if (g_reader.folderName == kNoFolderName) {
+    MessageBox(12, 10, 14, 4, 9, " You must select a folder first - Press any key to continue ");
+    g_reader.menuChoice.menu = 0;
+    return;
+  }
+  SaveScreen(4);
+
+  if (!OpenFolder(g_reader.folderNumber, g_reader.files)) {
+    StopWithText("\xFE Error opening message area - Please report this to your nearest Brenix beta site\r\n", 2);
+  }
+  const uint16_t count = HeaderCount(g_reader.files);
+  if (count == 0) {
+    MessageBox(3, 10, 14, 4, 9, " There are no messages in this folder to read - Press any key to continue ");
+    CloseFolder(g_reader.files);
+    DropScreen(4);
+    g_reader.menuChoice.menu = 0;
+    return;
+  }
+
+  // Every message of the folder gets its line, however many there are.
+  ListLines list;
+  list.lines.reserve(count);
+  for (uint32_t m = 1; m <= count; ++m) {
+    MsgHeader h;
+    uint32_t records = 0;
+    if (!ReadHeader(g_reader.files.header, static_cast<uint16_t>(m), h, records)) {
+      StopWithText("Well that did'nt work then did it!", 2);
+    }
+    list.lines.push_back(MessageListLine(static_cast<uint16_t>(m), h));
+  }
+
+  OpenWindow(1, 1, 80, 24, 15, 1, 0);
+  PutText(1, 1, 15, 4, TitleBarText());
+  FillArea(1, 2, 80, 2, 1, 1, ' ');
+  SetPickListSettings(3, 20, 0x1A, 0x20, 0);
+
+  LoadLastRead(g_reader.folderNumber, count);
+  if (&record != &g_reader.lastRead) record = g_reader.lastRead;
+  PickList(list.lines, 80, record.Current());
+  CloseWindow();
+
+  if (PickListKey == kKeyEsc) {
+    DropScreen(2);
+    CloseFolder(g_reader.files);
+    ScrubFreeMemory();
+    RestoreScreen(4);
+    DropScreen(4);
+    g_reader.menuChoice.menu = 0;
+    return;
+  }
+
+  record.SetCurrent(static_cast<uint16_t>(PickListChoice));
+  if (&record != &g_reader.lastRead) g_reader.lastRead = record;
+  SaveLastRead(g_reader.folderNumber);
+  RestoreScreen(4);
+  DropScreen(4);
+  CloseFolder(g_reader.files);
+  ScrubFreeMemory();
+  g_reader.menuChoice = {3, 1};
+  g_reader.lastKey = 0;
+}

@@ -1,0 +1,45 @@
+#include "reader/delete.h"
+
+#include <string>
+
+#include "msgbase/message_base.h"
+#include "platform/runtime_stop.h"
+#include "screen/screen_writer.h"
+#include "screen/windows.h"
+
+namespace {
+
+void ChangeDeletedFlag(uint16_t n, bool deleted) {
+  if (g_reader.folderName == kNoFolderName || n == 0) {
+    MessageBox(12, 10, 14, 4, 9, " You must select a message first - Press any key to continue ");
+    RefreshStep();
+    return;
+  }
+  if (!OpenFolder(g_reader.folderNumber, g_reader.files)) {
+    StopWithText(deleted ? "\xFE Error deleting message - Please report this to your nearest Brenix beta site\r\n"
+                         : "\xFE Error undeletng message - Please report this to your nearest Brenix Beta Site \r\n",
+                 2);
+  }
+  // A number beyond the folder's last message (left over from another
+  // folder) writes nothing and shows no label.
+  if (SetDeletedFlag(g_reader.files, n, deleted)) {
+    PutText(65, 4, 12, 1, deleted ? std::string("*** Deleted ***") : std::string(15, ' '));
+  }
+  CloseFolder(g_reader.files);
+}
+
+}  // namespace
+
+bool SetDeletedFlag(FolderFiles& files, uint16_t n, bool deleted) {
+  MsgHeader header;
+  uint32_t count = 0;
+  if (!ReadHeader(files.header, n, header, count)) return false;
+  SetBit(kAttrDeleted, deleted, header.MsgAttr);
+  WriteHeader(files, n, header);
+  g_reader.header = header;
+  return true;
+}
+
+void DeleteMessage(uint16_t n) { ChangeDeletedFlag(n, true); }
+
+void UndeleteMessage(uint16_t n) { ChangeDeletedFlag(n, false); }

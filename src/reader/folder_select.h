@@ -1,0 +1,13 @@
+// Folder selection: the list of defined folders, the current folder made
+// from the user's choice, the last-read file created when missing.
+//
+// From the menu (fromOtherCommand false) the status line shows the new
+// folder and an empty folder is reported for a second. The forward command
+// passes true: no status line change and no empty-folder box. MESSAGES.BRX
+// stays open for reading afterwards (g_folderDefinitionFile).
+#pragma once
+
+// True when a folder was chosen; false when the list was left with ESC (or
+// there is no defined folder), in which case the current folder is unchanged.
+// A chosen folder that does not open ends the program (exit code 2).
+bool SelectFolder(bool fromOtherCommand);

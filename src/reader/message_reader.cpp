@@ -1,0 +1,382 @@
+#include "reader/message_reader.h"
+
+#include <string>
+
+#include "app/dispatch.h"
+#include "app/main_screen.h"
+#include "app/startup.h"
+#include "browse/message_list.h"
+#include "msgbase/bbs_config.h"
+#include "msgbase/last_read.h"
+#include "msgbase/message_base.h"
+#include "msgbase/reader_state.h"
+#include "platform/dos_time.h"
+#include "platform/runtime_stop.h"
+#include "platform/scrub.h"
+#include "reader/delete.h"
+#include "reader/message_render.h"
+#include "screen/keyboard.h"
+#include "screen/screen_memory.h"
+#include "screen/screen_writer.h"
+#include "screen/windows.h"
+
+namespace {
+
+constexpr int kReaderView = 9;
+constexpr uint32_t kTextBufferSize = 32001;
+constexpr int kShownRows = 20;
+constexpr int kViewScreenRow = 5;
+
+[[noreturn]] void StopCannotOpen() {
+  StopWithText("\xFE Error opening message area - Please report this to your nearest Brenix beta site\r\n", 2);
+}
+
+[[noreturn]] void StopCannotRead() { StopWithText("Well that did'nt work then did it!", 2); }
+
+// Writes a header value over the whole of its area, so that a shorter value
+// leaves nothing of the previous message's behind, and never past column 80.
+void PutField(int x, int y, int fg, int bg, const std::string& text, int width) {
+  if (x + width - 1 > kScreenColumns) width = kScreenColumns - x + 1;
+  std::string shown = text.substr(0, static_cast<size_t>(width));
+  shown.resize(static_cast<size_t>(width), ' ');
+  PutText(x, y, fg, bg, shown);
+}
+
+void ShowDeletedLabel(bool deleted) {
+  if (deleted) {
+    PutText(65, 4, 12, 1, "*** Deleted ***");
+  } else {
+    PutText(65, 4, 12, 1, std::string(15, ' '));
+  }
+}
+
+std::string ReceivedText(const MsgHeader& h) {
+  if (!TestBit(kAttrReceived, h.MsgAttr)) return std::string();
+  const DosDateTime d = UnpackDateTime(h.RecvDate);
+  return "Received  (" + NumberText(d.day) + "/" + NumberText(d.month) + "/" + NumberText(d.year) + ")";
+}
+
+// The header area of the main screen (rows 2 to 4).
+void ShowHeader(const MsgHeader& h, uint16_t n, uint16_t count) {
+  if (TestBit(kAttrDeleted, h.MsgAttr)) {
+    PutText(65, 4, 12, 1, "*** Deleted ***");
+  } else {
+    PutText(65, 4, 1, 1, std::string(16, ' '));
+  }
+  PutField(13, 2, 11, 1, h.FromName, 35);
+  PutField(13, 3, 11, 1, h.ToName, 35);
+  PutField(13, 4, 11, 1, h.Subject, 52);
+  // A subject longer than its 52 blanks runs on towards the label, as it
+  // always did, but stops at column 80.
+  if (h.Subject.size() > 52) PutText(13, 4, 11, 1, h.Subject.substr(0, 68));
+  PutField(55, 3, 15, 1, ReceivedText(h), 24);
+  PutField(65, 2, 14, 1, NumberText(n) + "/" + NumberText(count), 16);
+}
+
+// Renders the text into view 9, which becomes the output target.
+void RenderIntoView(const uint8_t* text, size_t size) {
+  PrepareView(kReaderView, kReaderViewRows);
+  SelectView(kReaderView);
+  // The text area the reader's window leaves: blanks, white on black.
+  FillArea(1, 7, 80, 24, 15, 0, ' ');
+  const WriteTarget target = CurrentTarget();
+  RenderMessageText(text, size, target.cells, target.rows);
+}
+
+bool AddressedToUser(const MsgHeader& h) { return UpperCaseAscii(h.ToName) == UpperCaseAscii(g_reader.userName); }
+
+// Reads, shows and marks message n of the open folder.
+void ShowMessage(uint16_t n, uint16_t count) {
+  WipedBuffer text(kTextBufferSize);
+  uint32_t got = 0;
+  if (!ReadMessage(g_reader.files, n, g_reader.header, text.data(), kTextBufferSize, got)) StopCannotRead();
+  ShowHeader(g_reader.header, n, count);
+  RenderIntoView(text.data(), got);
+  if (AddressedToUser(g_reader.header)) {
+    // Every showing to the addressee counts: RecvDate is the latest one.
+    SetBit(kAttrReceived, true, g_reader.header.MsgAttr);
+    g_reader.header.RecvDate = PackDateTime(NowLocal());
+    WriteHeader(g_reader.files, n, g_reader.header);
+  }
+  SaveLastRead(g_reader.folderNumber);
+  SelectScreen();
+}
+
+// The number asked for after "I"; 0 when nothing usable was typed.
+uint16_t AskMessageNumber() {
+  SelectScreen();
+  OpenWindow(23, 10, 53, 15, 3, 1, 9);
+  PutTextCentred(11, 15, 1, "Message Number :");
+  std::string answer;
+  InputField(answer, 5, 5, 36, 13, 'N', 0xB0);
+  CloseWindow();
+  SelectView(kReaderView);
+  uint32_t value = 0;
+  bool digits = false;
+  for (char c : answer) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + static_cast<uint32_t>(c - '0');
+    digits = true;
+  }
+  if (!digits || value > 0xFFFF) return 0;
+  return static_cast<uint16_t>(value);
+}
+
+void LeaveToMainScreen() {
+  DrawMainScreen();
+  ShowMessageNumberLabel();
+}
+
+// Runs the pair through the dispatcher as if chosen, and puts the current
+// message number back: a reply or a scan must not move the reader.
+void RunFromReader(uint8_t menu, uint8_t item) {
+  SaveScreen(3);
+  SelectScreen();
+  const uint16_t remembered = g_reader.CurrentMessage();
+  g_reader.lastCommand = 'P';
+  g_reader.menuChoice = {menu, item};
+  uint8_t key = 'R';
+  DispatchCommand(key, g_reader.lastRead);
+  g_reader.SetCurrentMessage(remembered);
+}
+
+// The Deleted label for the message on the screen, after a command that may
+// have changed its flag behind the reader's saved screen.
+void RefreshDeletedLabel() {
+  const uint16_t n = g_reader.CurrentMessage();
+  FolderFiles files;
+  if (!OpenFolder(g_reader.folderNumber, files)) return;
+  MsgHeader h;
+  uint32_t count = 0;
+  if (ReadHeader(files.header, n, h, count)) ShowDeletedLabel(TestBit(kAttrDeleted, h.MsgAttr));
+  CloseFolder(files);
+}
+
+}  // namespace
+
+void MessageViewer() {
+  RefreshStep();
+  int top = 1;
+  int bottom = kShownRows;
+  auto show = [&] { ShowView(kReaderView, 1, top, kScreenColumns, bottom, 1, kViewScreenRow); };
+  show();
+  SelectView(kReaderView);
+
+  for (;;) {
+    KeyCode key = ReadKey();
+    if (key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 'a' + 'A');
+    switch (key) {
+      case kKeyDown:
+        if (bottom < kMaxTextRows) {
+          ++top;
+          ++bottom;
+        }
+        show();
+        break;
+      case kKeyUp:
+        if (top == 1) {
+          bottom = kShownRows;
+        } else {
+          --top;
+          --bottom;
+        }
+        show();
+        break;
+      case kKeyPgDn:
+        // The last page keeps 20 rows, so row 254 shows on screen row 24
+        // and the status line stays.
+        if (bottom + kShownRows >= kMaxTextRows) {
+          top = kMaxTextRows - kShownRows + 1;
+          bottom = kMaxTextRows;
+        } else {
+          top += kShownRows;
+          bottom += kShownRows;
+        }
+        show();
+        break;
+      case kKeyPgUp:
+        if (top - kShownRows < 1) {
+          top = 1;
+          bottom = kShownRows;
+        } else {
+          top -= kShownRows;
+          bottom -= kShownRows;
+        }
+        show();
+        break;
+      case kKeyLeft:
+        g_reader.lastCommand = 'L';
+        return;
+      case kKeyRight:
+        g_reader.lastCommand = 'R';
+        return;
+      case 'I':
+        g_reader.lastCommand = 'I';
+        return;
+      case kKeyDel:
+      case kKeyIns: {
+        const bool deleted = key == kKeyDel;
+        if (!OpenFolderForWriting(g_reader.folderNumber, g_reader.files)) {
+          StopWithText("\xFE Error oppening area for write - Please report this to your Brenix beta site", 2);
+        }
+        const bool written = SetDeletedFlag(g_reader.files, g_reader.CurrentMessage(), deleted);
+        CloseFolder(g_reader.files);
+        SelectScreen();
+        if (written) ShowDeletedLabel(deleted);
+        SelectView(kReaderView);
+        if (!deleted) RefreshStep();
+        break;
+      }
+      case kKeyEsc: {
+        SaveScreen(3);
+        SelectScreen();
+        const uint16_t remembered = g_reader.CurrentMessage();
+        const uint16_t folder = g_reader.folderNumber;
+        g_reader.lastCommand = 'S';
+        uint8_t menuKey = 'T';
+        DispatchCommand(menuKey, g_reader.lastRead);
+        g_reader.SetCurrentMessage(remembered);
+        const MenuChoice c = g_reader.menuChoice;
+        if (c.menu == 1 && c.item == 4) {
+          g_reader.lastCommand = 'Q';
+          g_reader.menuChoice.menu = 0;
+          RestoreScreen(3);
+          DropScreen(3);
+          LeaveToMainScreen();
+          CloseFolder(g_reader.files);
+          return;
+        }
+        if (g_reader.folderNumber != folder) {
+          // Another folder was chosen from the menu: this message belongs
+          // to the old one, so reading ends as after Alt-F.
+          DropScreen(3);
+          LeaveToMainScreen();
+          g_reader.lastCommand = 'Q';
+          RefreshStep();
+          return;
+        }
+        RestoreScreen(3);
+        DropScreen(3);
+        RefreshDeletedLabel();
+        SelectView(kReaderView);
+        RefreshStep();
+        break;
+      }
+      case kKeyAltQ:
+        SelectScreen();
+        g_reader.lastCommand = 'Q';
+        g_reader.menuChoice.menu = 0;
+        RestoreScreen(3);
+        DropScreen(3);
+        LeaveToMainScreen();
+        CloseFolder(g_reader.files);
+        return;
+      case kKeyAltX:
+        SelectScreen();
+        RestoreScreen(3);
+        DropScreen(3);
+        CloseFolder(g_reader.files);
+        ExitProgram();
+      case kKeyAltR:
+      case kKeyAltP:
+      case kKeyAltA:
+      case kKeyAltO:
+      case kKeyAltC:
+      case kKeyAltI: {
+        static constexpr struct {
+          KeyCode key;
+          uint8_t menu, item;
+        } kPairs[] = {{kKeyAltR, 2, 2}, {kKeyAltP, 2, 1}, {kKeyAltA, 3, 2},
+                      {kKeyAltO, 4, 1}, {kKeyAltC, 4, 2}, {kKeyAltI, 4, 3}};
+        for (const auto& p : kPairs) {
+          if (p.key == key) RunFromReader(p.menu, p.item);
+        }
+        RestoreScreen(3);
+        DropScreen(3);
+        SelectView(kReaderView);
+        RefreshStep();
+        break;
+      }
+      case kKeyAltF:
+        RunFromReader(1, 2);
+        // The status line and header area belong to the folder now chosen
+        // (or kept): the reader ends on a fresh main screen.
+        DropScreen(3);
+        LeaveToMainScreen();
+        g_reader.lastCommand = 'Q';
+        RefreshStep();
+        return;
+      case kKeyAltH:
+        SaveScreen(3);
+        SelectScreen();
+        g_reader.lastCommand = 'Q';
+        g_reader.menuChoice = {3, 3};
+        MessageList(g_reader.lastRead);
+        g_reader.lastCommand = 'Q';
+        RefreshStep();
+        return;
+      default:
+        break;
+    }
+  }
+}
+
+void ReadMessages(LastReadRecord& record) {
+  if (&record != &g_reader.lastRead) g_reader.lastRead = record;
+  if (g_reader.folderName == kNoFolderName) {
+    MessageBox(12, 10, 14, 4, 9, " You must select a folder first - Press any key to continue ");
+    RefreshStep();
+    // A hot key would otherwise run the reader again at once, for ever.
+    g_reader.menuChoice.menu = 0;
+    return;
+  }
+  if (!OpenFolder(g_reader.folderNumber, g_reader.files)) StopCannotOpen();
+  g_reader.messageCount = HeaderCount(g_reader.files);
+  LoadLastRead(g_reader.folderNumber, g_reader.messageCount);
+  CloseFolder(g_reader.files);
+
+  for (;;) {
+    if (!OpenFolder(g_reader.folderNumber, g_reader.files)) StopCannotOpen();
+    const uint16_t count = HeaderCount(g_reader.files);
+    g_reader.messageCount = count;
+    if (count == 0) {
+      MessageBox(3, 10, 14, 4, 9, " There are no messages in this folder to read - Press any key to continue ");
+      CloseFolder(g_reader.files);
+      g_reader.menuChoice.menu = 0;
+      RefreshStep();
+      break;
+    }
+    const uint16_t n = g_reader.CurrentMessage();
+    ShowMessage(n, count);
+    CloseFolder(g_reader.files);
+
+    MessageViewer();
+
+    switch (g_reader.lastCommand) {
+      case 'Q':
+        BlankArea(40, 25, 79, 25, 4, 4);
+        CloseFolder(g_reader.files);
+        if (&record != &g_reader.lastRead) record = g_reader.lastRead;
+        return;
+      case 'L':
+        g_reader.SetCurrentMessage(n > 1 ? static_cast<uint16_t>(n - 1) : count);
+        break;
+      case 'R':
+        g_reader.SetCurrentMessage(n < count ? static_cast<uint16_t>(n + 1) : 1);
+        break;
+      case 'I': {
+        // A number outside the folder keeps the message on the screen.
+        const uint16_t wanted = AskMessageNumber();
+        if (wanted >= 1 && wanted <= count) g_reader.SetCurrentMessage(wanted);
+        break;
+      }
+      default:
+        break;
+    }
+    ScrubFreeMemory();
+    CloseFolder(g_reader.files);
+    SelectScreen();
+  }
+  if (&record != &g_reader.lastRead) record = g_reader.lastRead;
+}
