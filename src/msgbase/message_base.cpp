@@ -3,7 +3,9 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "msgbase/bbs_config.h"
@@ -22,6 +24,18 @@ constexpr int32_t kMaxAppendLength = 65000;
 constexpr uint32_t kMaxReadSize = 65000;
 constexpr size_t kAppendRoom = 320;  // identification, tear and origin lines, terminator
 
+// One retry step while another node holds a file. Delay keeps the screen
+// current and queues keys typed meanwhile; a back end without real input
+// (none started, or the headless one) returns from it at once, so the rest
+// of the step is slept here: a retry loop must never spin against the node
+// it waits for.
+void RetryPause() {
+  const auto start = std::chrono::steady_clock::now();
+  Delay(kRetryMilliseconds);
+  const auto left = std::chrono::milliseconds(kRetryMilliseconds) - (std::chrono::steady_clock::now() - start);
+  if (left > std::chrono::steady_clock::duration::zero()) std::this_thread::sleep_for(left);
+}
+
 bool IsWriteOnly(uint8_t mode) { return (mode & 0x0F) == 1; }
 
 std::string FolderDefinitionPath() {
@@ -36,7 +50,7 @@ void ReopenText(FolderFiles& files, const std::string& name, uint8_t mode) {
     int e = DosOpen(files.text, name, mode, 1);
     if (e == kDosOk) return;
     if (e != kDosAccessDenied) RuntimeError(e, "AppendMessage");
-    Delay(kRetryMilliseconds);
+    RetryPause();
   }
 }
 
@@ -157,7 +171,7 @@ bool OpenShared(DosFile& f, uint32_t recordSize, uint8_t mode, const std::string
     if (e == kDosOk) return true;
     if (e == kDosFileNotFound || e == kDosPathNotFound) NotFoundStop(name);
     if (e != kDosAccessDenied) RuntimeError(e, "OpenShared");
-    Delay(kRetryMilliseconds);
+    RetryPause();
     if (KeyPressed() && ReadKey() == kKeyEsc) return false;
   }
 }
