@@ -232,8 +232,7 @@ int NextWordStart(const std::string& text, int position) {
   int p = position & 0xFF;
   const int length = static_cast<int>(text.size());
   if (p > length) return p + 1;
-  if (p < 1) p = 1;
-  while (p < length && text[static_cast<size_t>(p - 1)] != ' ') ++p;
+  while (p < length && (p < 1 || text[static_cast<size_t>(p - 1)] != ' ')) ++p;
   return p + 1;
 }
 

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/input_decoder.h"
+
+namespace {
+
+// Events as text: a character as "c<code>", an extended key as "x<scan>".
+std::string Describe(const std::vector<KeyEvent>& events) {
+  std::string out;
+  for (const KeyEvent& e : events) {
+    if (!out.empty()) out += ' ';
+    out += (e.extended ? "x" : "c") + std::to_string(e.code);
+  }
+  return out;
+}
+
+std::string Printable(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out += b < 0x20 || b >= 0x7F ? "\\x" + std::to_string(b) : std::string(1, c);
+  }
+  return out;
+}
+
+// Feeds the bytes, then lets the ESC delay run out.
+std::string Decode(const std::string& bytes, bool utf8 = false) {
+  KeyDecoder d(utf8);
+  std::vector<KeyEvent> out;
+  d.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
+  d.Flush(out);
+  EXPECT_FALSE(d.Pending());
+  return Describe(out);
+}
+
+TEST(KeyDecoder, SequenceTable) {
+  struct Case { const char* bytes; const char* want; } cases[] = {
+      // plain characters and their conventions
+      {"a", "c97"}, {"\r", "c13"}, {"\n", "c13"}, {"\r\n", "c13"}, {"\r\r", "c13 c13"}, {"\x7f", "c8"},
+      {"\x08", "c8"}, {"\x03", "c3"}, {"\x1a", "c26"}, {"\x13", "c19"}, {"\t", "c9"},
+      // ESC alone, Alt letters
+      {"\x1b", "c27"}, {"\x1b\x1b", "c27 c27"}, {"\x1b" "b", "x48"}, {"\x1b" "B", "x48"}, {"\x1bq", "x16"},
+      {"\x1bp", "x25"}, {"\x1b" "a", "x30"}, {"\x1bl", "x38"}, {"\x1bz", "x44"}, {"\x1bm", "x50"},
+      {"\x1bx", "x45"}, {"\x1bO", "x24"}, {"\x1b" "1", "c27 c49"},
+      // xterm CSI
+      {"\x1b[A", "x72"}, {"\x1b[B", "x80"}, {"\x1b[C", "x77"}, {"\x1b[D", "x75"}, {"\x1b[H", "x71"},
+      {"\x1b[F", "x79"}, {"\x1b[2~", "x82"}, {"\x1b[3~", "x83"}, {"\x1b[5~", "x73"}, {"\x1b[6~", "x81"},
+      {"\x1b[15~", "x63"}, {"\x1b[17~", "x64"}, {"\x1b[21~", "x68"}, {"\x1b[23~", "x133"}, {"\x1b[24~", "x134"},
+      {"\x1b[1;5H", "x119"}, {"\x1b[1;5F", "x117"}, {"\x1b[1;5D", "x115"}, {"\x1b[1;5C", "x116"},
+      {"\x1b[5;5~", "x132"}, {"\x1b[6;5~", "x118"}, {"\x1b[1;2A", "x72"}, {"\x1b[1;3D", "x75"},
+      {"\x1b[1;2P", "x84"}, {"\x1b[15;5~", "x98"}, {"\x1b[15;3~", "x108"}, {"\x1b[Z", "x15"},
+      // SS3 (xterm F1-F4, application cursor keys, keypad)
+      {"\x1bOP", "x59"}, {"\x1bOQ", "x60"}, {"\x1bOR", "x61"}, {"\x1bOS", "x62"}, {"\x1bOA", "x72"},
+      {"\x1bOH", "x71"}, {"\x1bOF", "x79"}, {"\x1bO5P", "x94"}, {"\x1bOM", "c13"}, {"\x1bOq", "c49"},
+      // rxvt
+      {"\x1b[7~", "x71"}, {"\x1b[8~", "x79"}, {"\x1b[7^", "x119"}, {"\x1b[8^", "x117"}, {"\x1b[5^", "x132"},
+      {"\x1bOd", "x115"}, {"\x1bOc", "x116"}, {"\x1b[a", "x72"}, {"\x1b[2$", "x82"},
+      // PuTTY and the Linux console
+      {"\x1b[11~", "x59"}, {"\x1b[14~", "x62"}, {"\x1b[1~", "x71"}, {"\x1b[4~", "x79"}, {"\x1b[[A", "x59"},
+      {"\x1b[[E", "x63"},
+      // mouse wheel (SGR); other mouse reports vanish
+      {"\x1b[<64;10;5M", "x0"}, {"\x1b[<65;10;5M", "x1"}, {"\x1b[<0;10;5M", ""}, {"\x1b[<0;10;5m", ""},
+      // unknown sequences pass on as their bytes
+      {"\x1b[99~", "c27 c91 c57 c57 c126"}, {"\x1b[?1;2c", "c27 c91 c63 c49 c59 c50 c99"},
+      {"\x1b[", "c27 c91"}, {"\x1b[1;5", "c27 c91 c49 c59 c53"}, {"\x1b[[Z", "c27 c91 c91 c90"},
+      {"\x1b[A\x1b[B", "x72 x80"}, {"\x1b[1\r", "c27 c91 c49 c13"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << Printable(c.bytes);
+}
+
+TEST(KeyDecoder, CrLfIsOneEnterButLfAloneIsEnter) {
+  EXPECT_EQ(Decode("a\r\nb\nc"), "c97 c13 c98 c13 c99");
+  EXPECT_EQ(Decode(std::string("\r\0x", 3)), "c13 c120");
+  EXPECT_EQ(Decode(std::string("\0", 1)), "c0");
+}
+
+TEST(KeyDecoder, SplitReadsGiveTheSameKeys) {
+  const std::string stream = "x\x1b[1;5Hy\x1b" "b\x1bOPz\x1b[<65;1;1M";
+  const std::string whole = Decode(stream);
+  for (size_t cut = 0; cut <= stream.size(); ++cut) {
+    KeyDecoder d;
+    std::vector<KeyEvent> out;
+    d.Feed(reinterpret_cast<const uint8_t*>(stream.data()), cut, out);
+    d.Feed(reinterpret_cast<const uint8_t*>(stream.data()) + cut, stream.size() - cut, out);
+    d.Flush(out);
+    EXPECT_EQ(Describe(out), whole) << "cut at " << cut;
+  }
+  EXPECT_EQ(whole, "c120 x119 c121 x48 x59 c122 x1");
+}
+
+TEST(KeyDecoder, EscIsHeldUntilTheDelayRunsOut) {
+  KeyDecoder d;
+  std::vector<KeyEvent> out;
+  d.Feed(27, out);
+  EXPECT_TRUE(d.Pending());
+  EXPECT_TRUE(out.empty());
+  d.Flush(out);
+  EXPECT_EQ(Describe(out), "c27");
+  EXPECT_FALSE(d.Pending());
+  d.Feed('b', out);  // after the delay: a plain b
+  EXPECT_EQ(Describe(out), "c27 c98");
+}
+
+TEST(KeyDecoder, Utf8InputBecomesCp437) {
+  EXPECT_EQ(Decode("\xC3\xA9", true), "c130");   // é
+  EXPECT_EQ(Decode("\xE2\x94\x80", true), "c196");  // ─
+  EXPECT_EQ(Decode("\xE2\x82\xAC", true), "");   // € has no CP437 code
+  EXPECT_EQ(Decode("\xC3x", true), "c195 c120");  // broken sequence: raw bytes
+  EXPECT_EQ(Decode("\xC3\xA9", false), "c195 c169");
+}
+
+TEST(KeyDecoder, AltLetterScanCodes) {
+  EXPECT_EQ(AltLetterScan('b') + 128, 176);
+  EXPECT_EQ(AltLetterScan('P') + 128, 153);
+  EXPECT_EQ(AltLetterScan('h') + 128, 163);
+  EXPECT_EQ(AltLetterScan('x') + 128, 173);
+  EXPECT_EQ(AltLetterScan('q') + 128, 144);
+  EXPECT_EQ(AltLetterScan('1'), 0);
+}
+
+TEST(KeyDecoder, EscapeDelayFromEnvironment) {
+  struct Case { const char* value; int want; } cases[] = {{nullptr, 25}, {"100", 100}, {"0", 0}, {"x", 25},
+                                                          {"-5", 25}, {"99999", 10000}};
+  for (const Case& c : cases) {
+    if (c.value == nullptr) {
+      unsetenv("ESCDELAY");
+    } else {
+      setenv("ESCDELAY", c.value, 1);
+    }
+    EXPECT_EQ(EscapeDelayMs(), c.want) << (c.value ? c.value : "unset");
+  }
+  unsetenv("ESCDELAY");
+}
+
+}  // namespace
