@@ -1,0 +1,131 @@
+#include "screen/pick_list.h"
+
+#include "services_support.h"
+
+namespace services_test {
+namespace {
+
+using PickListTest = ServicesTest;
+
+std::vector<std::string> Numbered(int count) {
+  std::vector<std::string> out;
+  out.reserve(static_cast<size_t>(count));
+  for (int i = 1; i <= count; ++i) out.push_back("Entry " + std::to_string(i));
+  return out;
+}
+
+constexpr int kUp = 200, kDown = 208, kPgUp = 201, kPgDn = 209, kHome = 199, kEnd = 207, kEsc = 27, kEnter = 13;
+
+TEST_F(PickListTest, KeysMoveTheBar) {
+  struct Case {
+    int count, start;
+    std::vector<KeyCode> keys;
+    int key, choice;
+  } cases[] = {
+      {5000, 2500, KeyList({kEnter}), kEnter, 2500},
+      {5000, 2500, KeyList({kDown, kDown, kDown, kEnter}), kEnter, 2503},
+      {5000, 2500, KeyList({kUp, kEnter}), kEnter, 2499},
+      {5000, 1, KeyList({kUp, kEnter}), kEnter, 1},
+      {5000, 5000, KeyList({kDown, kEnter}), kEnter, 5000},
+      {5000, 1, KeyList({kPgDn, kEnter}), kEnter, 22},
+      {5000, 1, KeyList({kPgDn, kPgDn, kPgUp, kEnter}), kEnter, 22},
+      {5000, 4990, KeyList({kPgDn, kEnter}), kEnter, 5000},
+      {5000, 10, KeyList({kPgUp, kEnter}), kEnter, 1},
+      {5000, 77, KeyList({kEnd, kEnter}), kEnter, 5000},
+      {5000, 77, KeyList({kHome, kEnter}), kEnter, 1},
+      {5000, 77, KeyList({245, kEnter}), kEnter, 5000},
+      {5000, 77, KeyList({247, kEnter}), kEnter, 1},
+      {5000, 77, KeyList({129, 129, 128, kEnter}), kEnter, 78},
+      {5000, 77, KeyList({'x', 205, kEnter}), kEnter, 77},  // other keys do nothing
+      {5000, 77, KeyList({kDown, kEsc}), kEsc, 78},         // ESC reports the highlighted position
+      {5000, 0, KeyList({kEnter}), kEnter, 1},
+      {5000, 9999, KeyList({kEnter}), kEnter, 5000},
+      {3, 2, KeyList({kPgDn, kEnter}), kEnter, 3},
+      {1, 1, KeyList({kDown, kPgDn, kEnd, kEnter}), kEnter, 1},
+  };
+  SetPickListSettings(2, 21, 0x1A, 0x20, 0);
+  for (const Case& c : cases) {
+    const auto entries = Numbered(c.count);
+    Keys(c.keys);
+    PickList(entries, 35, c.start);
+    EXPECT_EQ(PickListKey, c.key) << c.count << " from " << c.start << ", " << c.keys.size() << " keys";
+    EXPECT_EQ(PickListChoice, c.choice) << c.count << " from " << c.start << ", " << c.keys.size() << " keys";
+    EXPECT_FALSE(KeyPressed());
+  }
+}
+
+TEST_F(PickListTest, LongWalkThroughAHugeList) {
+  SetPickListSettings(3, 20, 0x1A, 0x20, 0);
+  const auto entries = Numbered(100000);
+  std::vector<KeyCode> keys(3000, static_cast<KeyCode>(kPgDn));
+  keys.push_back(kEnter);
+  Keys(keys);
+  PickList(entries, 80, 1);
+  EXPECT_EQ(PickListChoice, 1 + 3000 * 20);
+}
+
+Cell FrameCell(const FakeDisplay& d, int x, int y) { return d.lastFrame[(y - 1) * 80 + (x - 1)]; }
+
+std::string FrameRow(const FakeDisplay& d, int y, int x1, int x2) {
+  std::string s;
+  for (int x = x1; x <= x2; ++x) s.push_back(static_cast<char>(FrameCell(d, x, y).ch));
+  return s;
+}
+
+TEST_F(PickListTest, ShowsEntriesWithTheBarAndRemovesItself) {
+  Pattern();
+  const auto before = Snapshot();
+  SetPickListSettings(3, 20, 0x1A, 0x20, 0);
+  const auto entries = Numbered(512);
+  display_.chunks = {"\x1b[B", "\r"};  // Down, then Enter: a frame before each
+  PickList(entries, 35, 400);
+  EXPECT_EQ(PickListChoice, 401);
+  EXPECT_EQ(Snapshot(), before);
+
+  // The frame before Enter: 401 highlighted on the last row (22); rows 3..22
+  // show entries 382..401 inside a frame on rows 2 and 23.
+  const int x1 = (80 - 39) / 2 + 1;  // 35 columns, a blank each side, the frame
+  EXPECT_EQ(FrameCell(display_, x1, 2).ch, 0xDA);
+  EXPECT_EQ(FrameCell(display_, x1 + 38, 23).ch, 0xD9);
+  EXPECT_EQ(FrameRow(display_, 22, x1 + 1, x1 + 10), " Entry 401");
+  EXPECT_EQ(FrameCell(display_, x1 + 1, 22).attr, 0x20);
+  EXPECT_EQ(FrameCell(display_, x1 + 37, 22).attr, 0x20);
+  EXPECT_EQ(FrameRow(display_, 3, x1 + 1, x1 + 10), " Entry 382");
+  EXPECT_EQ(FrameCell(display_, x1 + 1, 3).attr, 0x1A);
+  EXPECT_EQ(FrameCell(display_, x1, 3).attr, 0x1A);
+}
+
+TEST_F(PickListTest, WideEntriesFitTheScreen) {
+  SetPickListSettings(3, 20, 0x1A, 0x20, 0);
+  std::vector<std::string> entries = {std::string(71, 'a'), std::string(100, 'b')};
+  display_.chunks = {"\x1b[B", "\r"};
+  PickList(entries, 80, 1);
+  EXPECT_EQ(PickListChoice, 2);
+  EXPECT_EQ(FrameCell(display_, 1, 2).ch, 0xDA);
+  EXPECT_EQ(FrameCell(display_, 80, 2).ch, 0xBF);
+  EXPECT_EQ(FrameRow(display_, 4, 2, 79), std::string(78, 'b'));
+  EXPECT_EQ(FrameCell(display_, 80, 4).ch, 0xB3);
+}
+
+TEST_F(PickListTest, EmptyListLeavesAtOnce) {
+  PickList({}, 35, 1);
+  EXPECT_EQ(PickListKey, 27);
+  EXPECT_EQ(PickListChoice, 0);
+  EXPECT_EQ(display_.starved, 0);
+}
+
+TEST_F(PickListTest, KeepsTheWriteTargetAndCursor) {
+  PrepareView(9, 255);
+  SelectView(9);
+  const WriteTarget view = CurrentTarget();
+  PutCursor(5, 6);
+  CursorOn();
+  Keys({kEnter});
+  PickList(Numbered(3), 20, 1);
+  EXPECT_EQ(CurrentTarget().cells, view.cells);
+  EXPECT_TRUE(Cursor().visible);
+  EXPECT_EQ(Cursor().x, 5);
+}
+
+}  // namespace
+}  // namespace services_test
