@@ -22,10 +22,20 @@ struct ScriptEnded : std::runtime_error {
   ScriptEnded() : std::runtime_error("the editor asked for a key after the script ended") {}
 };
 
+// The characters of a screen row, 80 of them.
+inline std::string RowText(int y) {
+  std::string s;
+  for (int x = 1; x <= kScreenColumns; ++x) s.push_back(static_cast<char>(ScreenCell(x, y).ch));
+  return s;
+}
+
 struct FakeConsole {
   static inline std::deque<int> input;
   static inline bool local = true;
   static inline std::vector<uint8_t> stuffed;
+  // The start of the status line each time a byte is read (when recording).
+  static inline bool recordStatus = false;
+  static inline std::vector<std::string> statusAtRead;
 
   static bool Available() { return !input.empty() && input.front() != kPause; }
   static uint8_t Read() {
@@ -33,6 +43,7 @@ struct FakeConsole {
     if (input.empty()) throw ScriptEnded();
     uint8_t c = static_cast<uint8_t>(input.front());
     input.pop_front();
+    if (recordStatus) statusAtRead.push_back(RowText(25).substr(0, 4));
     return c;
   }
   static bool WaitFor(int) {
@@ -49,6 +60,8 @@ struct FakeConsole {
     static const ConsoleSource source = {Available, Read, WaitFor, Local, Stuff};
     input.clear();
     stuffed.clear();
+    statusAtRead.clear();
+    recordStatus = false;
     local = true;
     SetConsoleSource(&source);
     InitConsoleInput();
@@ -60,13 +73,6 @@ struct FakeConsole {
   }
   static void Pause() { input.push_back(kPause); }
 };
-
-// The characters of a screen row, 80 of them.
-inline std::string RowText(int y) {
-  std::string s;
-  for (int x = 1; x <= kScreenColumns; ++x) s.push_back(static_cast<char>(ScreenCell(x, y).ch));
-  return s;
-}
 
 inline void SetLines(const std::vector<std::string>& texts, const std::vector<int>& breaks = {}) {
   for (size_t i = 0; i < texts.size(); ++i) {
