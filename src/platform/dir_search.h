@@ -3,8 +3,10 @@
 // Wildcards follow DOS 8.3 rules (`*` fills the rest of the name or extension,
 // `?` matches one character or none at the end) and case is ignored.
 // Attributes come from the host: directory 10h, read-only 01h when the user
-// may not write it, hidden 02h for names beginning with a dot, archive 20h for
-// regular files, system never.
+// may not write the file (directories never carry it, so that lists asking
+// for plain directories show every one), hidden 02h for names beginning with
+// a dot, archive 20h for regular files, system never. Entries come in byte
+// order of their host names; a drive's root has no "." and "..".
 #pragma once
 #include <cstdint>
 #include <memory>

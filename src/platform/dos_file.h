@@ -51,7 +51,9 @@ struct DosFile {
   bool IsOpen() const { return fd >= 0; }
 };
 
-// Opens an existing file with a DOS mode. On a sharing conflict returns 5.
+// Opens an existing file with a DOS mode. On a sharing conflict returns 5; a
+// mode other than the five above is refused with 12 (invalid access code).
+// A directory cannot be opened (5).
 int DosOpen(DosFile& f, const std::string& dosPath, uint8_t mode, uint32_t recordSize = 1);
 // Creates the file (or empties an existing one), open read/write, deny none.
 int DosCreate(DosFile& f, const std::string& dosPath, uint32_t recordSize = 1);
@@ -74,8 +76,11 @@ int DosWriteRecord(DosFile& f, const void* record);
 // Cuts the file at the given byte size.
 int DosTruncate(DosFile& f, uint64_t bytes);
 
-// Record locks: exclusive locks on exactly the byte range. Where the file
-// system refuses locks the result is 1, which callers count as success.
+// Record locks: exclusive locks on exactly the byte range, never waiting. A
+// range another open holds gives 5 (the program only tells 0 and 1 from the
+// rest); a length of 0 locks nothing. The file must be open for writing.
+// Where the file system refuses locks the result is 1, which callers count as
+// success.
 int DosLockRange(DosFile& f, uint64_t offset, uint64_t length);
 int DosUnlockRange(DosFile& f, uint64_t offset, uint64_t length);
 
