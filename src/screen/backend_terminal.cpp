@@ -240,8 +240,7 @@ class TerminalBackend final : public DisplayBackend {
   void WaitWhileTooSmall() {
     while (TooSmall() && g_saved.active) {
       std::string notice = "\x1b[0m\x1b[2J\x1b[H";
-      notice += "Tobrind needs a terminal of at least 80 x 25 (this one is " + std::to_string(columns_) + " x " +
-                std::to_string(rows_) + ").";
+      notice += "Tobrind needs 80 x 25 (this is " + std::to_string(columns_) + " x " + std::to_string(rows_) + ")";
       WriteAll(STDOUT_FILENO, notice.data(), notice.size());
       encoder_.Invalidate();
       for (;;) {

@@ -35,6 +35,8 @@ void Decode(const uint8_t* data, size_t count) {
   KeyboardState& s = State();
   const bool wasHeld = s.decoder.Pending();
   std::vector<KeyEvent> events;
+  // Follows the back end even when the keyboard was set up before it.
+  s.decoder.SetUtf8(Display().Utf8Input());
   s.decoder.Feed(data, count, events);
   for (const KeyEvent& e : events) s.queue.push_back(e);
   if (s.decoder.Pending() && (!wasHeld || !events.empty())) s.heldSince = Clock::now();
