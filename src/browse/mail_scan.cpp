@@ -30,6 +30,9 @@ const char kHeading[] = "No. From                To                   Subject   
 // reader's current folder is left alone. False when the folder does not open
 // (such a match is skipped); a header that cannot be read ends the program.
 bool ReadCandidate(uint16_t folder, uint16_t message, MsgHeader& header) {
+  // An index record naming no folder of this BBS (a stale or damaged
+  // record) is skipped like a folder that does not open.
+  if (folder == 0 || folder > g_config.constant.FolderCount()) return false;
   FolderFiles files;
   bool opened = OpenFolder(folder, files);
   if (opened) {
