@@ -124,8 +124,9 @@ void InsertLineAt(int n, const EditorLine& record) {
   std::unique_ptr<EditorLine> fresh = std::make_unique<EditorLine>(record);
   for (int i = e.capacity; i > n; --i) lines[i] = std::move(lines[i - 1]);
   lines[n] = std::move(fresh);
+  // A line inserted past the end becomes the last line itself.
   if (n > e.lastLineInUse)
-    e.lastLineInUse = static_cast<uint16_t>(n + 1);
+    e.lastLineInUse = static_cast<uint16_t>(n);
   else
     ++e.lastLineInUse;
   if (e.lastLineInUse > e.capacity) e.lastLineInUse = e.capacity;
@@ -141,10 +142,8 @@ void DeleteLineAt(int n) {
   for (int i = n; i < e.capacity; ++i) lines[i] = std::move(lines[i + 1]);
   ClearLine(*gone);
   lines[e.capacity] = std::move(gone);
-  if (n > e.lastLineInUse)
-    e.lastLineInUse = static_cast<uint16_t>(n);
-  else if (e.lastLineInUse > 0)
-    --e.lastLineInUse;
+  // Deleting a line past the end leaves the text as long as it was.
+  if (n <= e.lastLineInUse && e.lastLineInUse > 0) --e.lastLineInUse;
 }
 
 int FirstDifference(const EditorLine& a, const EditorLine& b) {

@@ -128,6 +128,10 @@ TEST_F(EditorBufferTest, InsertAndDeleteKeepLastLineInUse) {
   EXPECT_EQ(Lines(4), (std::vector<std::string>{"x", "b", "c", ""}));
   EXPECT_EQ(g_editor.lastLineInUse, 3);
   EXPECT_EQ(LineRecord(g_editor.capacity).breakFlag, 1);
+  InsertLineAt(4, EditorLine{"appended", 1});  // right after the last line
+  EXPECT_EQ(g_editor.lastLineInUse, 4);
+  DeleteLineAt(9);  // past the end
+  EXPECT_EQ(g_editor.lastLineInUse, 4);
 }
 
 TEST_F(EditorBufferTest, TypingPastWidthOnLastLineMovesWordAndCursor) {

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "editor/editor_core.h"
+#include "editor/editor_keys.h"
+#include "editor_test_util.h"
+#include "msgbase/bbs_config.h"
+#include "platform/environment.h"
+#include "screen/backend.h"
+#include "screen/keyboard.h"
+
+using editor_test::FakeConsole;
+using editor_test::RowText;
+
+namespace {
+
+struct ScriptEnded {};
+
+// Raw terminal input, one chunk per read, as a terminal or a door delivers it.
+class ScriptedTerminal final : public DisplayBackend {
+ public:
+  std::deque<std::string> chunks;
+  void Present(const Cell*, int, const CursorState&) override {}
+  size_t ReadInput(uint8_t* buffer, size_t capacity, int timeoutMs) override {
+    if (chunks.empty()) {
+      if (timeoutMs < 0) throw ScriptEnded();
+      return 0;
+    }
+    std::string chunk = chunks.front();
+    chunks.pop_front();
+    size_t n = std::min(chunk.size(), capacity);
+    for (size_t i = 0; i < n; ++i) buffer[i] = static_cast<uint8_t>(chunk[i]);
+    return n;
+  }
+  void Bell() override {}
+  void Restore() override {}
+  bool LocalInput() const override { return true; }
+};
+
+class EditMessageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("editor_core_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    oldPath = g_config.systemPath;
+    g_config.systemPath = dir.string() + "/";
+    SetWrapWidth("30");
+    for (int i = 0; i < kScreenColumns * 25; ++i) Screen()[i] = Cell{};
+  }
+  void TearDown() override {
+    SetDisplayForTest(nullptr);
+    FakeConsole::Uninstall();
+    g_config.systemPath = oldPath;
+    std::filesystem::remove_all(dir);
+    static char name[] = "tobrind";
+    static char* argv[] = {name, nullptr};
+    SetCommandLine(1, argv);
+  }
+  void SetWrapWidth(const std::string& width) {
+    static std::string arg;
+    arg = width;
+    static char name[] = "tobrind", node[] = "-N1";
+    static char* argv[4];
+    argv[0] = name;
+    argv[1] = node;
+    argv[2] = arg.data();
+    argv[3] = nullptr;
+    SetCommandLine(3, argv);
+  }
+  std::string TempPath() const { return (dir / "QXTEMP.TMP").string(); }
+  std::string ReadTemp() const {
+    std::ifstream in(TempPath(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void WriteTemp(const std::string& bytes) { std::ofstream(TempPath(), std::ios::binary) << bytes; }
+  uint16_t RunScripted(std::deque<std::string> chunks) {
+    terminal.chunks = std::move(chunks);
+    SetDisplayForTest(&terminal);
+    InitKeyboard();
+    SetConsoleSource(nullptr);
+    InitConsoleInput();
+    uint16_t result = 99;
+    EditMessage(result, mode);
+    EXPECT_TRUE(terminal.chunks.empty()) << "the editor left before the script ended";
+    return result;
+  }
+  uint16_t RunFake(const std::string& bytes) {
+    FakeConsole::Install();
+    FakeConsole::Type(bytes);
+    uint16_t result = 99;
+    EditMessage(result, mode);
+    return result;
+  }
+
+  std::filesystem::path dir;
+  std::string oldPath;
+  ScriptedTerminal terminal;
+  uint8_t mode = 0;
+};
+
+const std::string kCtrlHome = "\x1b[1;5H", kCtrlEnd = "\x1b[1;5F", kDown = "\x1b[B", kCtrlRight = "\x1b[1;5C";
+
+TEST_F(EditMessageTest, WriteWrapDeleteMoveSearchAndSave) {
+  std::deque<std::string> script = {
+      // two paragraphs typed past the wrap width of 30
+      "the quick brown fox jumps over the lazy dog again", "\r", "\r",
+      "second paragraph has words that wrap onto more lines than one",
+      // delete a word so that the next line is pulled up
+      kCtrlHome, kDown, kDown, kDown, kCtrlRight, "\x18",
+      // two empty lines at the end, then move the first paragraph and its blank line there
+      kCtrlEnd, "\r", "\r", kCtrlHome, "\x0b", "b", kDown, kDown, "\x0b", "k", kCtrlEnd, "\x0b", "v",
+      // find "LAZY" from the top and type in front of it
+      kCtrlHome, "\x11", "f", "LAZY\r", "very ",
+      // save and leave
+      "\x1bs",
+  };
+  EXPECT_EQ(RunScripted(script), 1);
+  EXPECT_EQ(ReadTemp(),
+            "second has words that wrap\r\n"
+            "onto more lines than one\r\n"
+            "\r\n"
+            "the quick brown fox jumps over\r\n"
+            "the very lazy dog again\r\n");
+}
+
+TEST_F(EditMessageTest, ScreenLayoutLeavesTheHeaderRows) {
+  for (int x = 1; x <= 80; ++x) ScreenCell(x, 2) = Cell{'H', 0x4E};
+  FakeConsole::Install();
+  FakeConsole::Type("abc");
+  uint16_t result = 99;
+  EXPECT_THROW(EditMessage(result, 0), editor_test::ScriptEnded);
+  EXPECT_EQ(RowText(2), std::string(80, 'H'));
+  EXPECT_EQ(static_cast<uint8_t>(RowText(5)[0]), 0xC3);
+  EXPECT_EQ(RowText(6).substr(0, 4), "abc ");
+  EXPECT_EQ(RowText(25).substr(0, 11), "Max Lines :");
+  FreeEditorBuffer();
+}
+
+TEST_F(EditMessageTest, ModeZeroNeverReadsTheTemporaryFile) {
+  WriteTemp("old text\r\n");
+  mode = 0;
+  EXPECT_EQ(RunFake("new\x1bS"), 1);
+  EXPECT_EQ(ReadTemp(), "new\r\n");
+}
+
+TEST_F(EditMessageTest, ModeOneLoadsAndWrapsLongLinesWithoutLosingText) {
+  std::string longLine = "one two three four five six seven eight nine ten eleven";
+  WriteTemp(" >> quoted\r\n" + longLine + "\r\n\r\nlast\r\n\x1a" "junk");
+  mode = 1;
+  EXPECT_EQ(RunFake(std::string("\0\x1f", 2)), 1);
+  EXPECT_EQ(ReadTemp(),
+            " >> quoted\r\n"
+            "one two three four five six\r\n"
+            "seven eight nine ten eleven\r\n"
+            "\r\n"
+            "last\r\n");
+}
+
+TEST_F(EditMessageTest, AbortAsksAndLeavesTheFileAlone) {
+  WriteTemp("keep\r\n");
+  mode = 1;
+  EXPECT_EQ(RunFake(std::string("x\0\x1e", 3) + "n" + std::string("\0\x1e", 2) + "y"), 0);
+  EXPECT_EQ(ReadTemp(), "keep\r\n");
+}
+
+TEST_F(EditMessageTest, EscapeAsksSaveAbortOrContinue) {
+  struct Case { std::string after; uint16_t result; std::string file; } cases[] = {
+      {"s", 1, "hi\r\n"},
+      {"A", 0, "untouched"},
+      {"cX\x1bS", 1, "hiX\r\n"},
+      {"q\x1b" "a", 0, "untouched"},  // other keys are not answers; ESC continues
+  };
+  for (const auto& c : cases) {
+    WriteTemp("untouched");
+    mode = 0;
+    FakeConsole::Install();
+    FakeConsole::Type("hi\x1b");
+    FakeConsole::Pause();
+    FakeConsole::Type(c.after);
+    if (c.after == "q\x1b" "a") {
+      FakeConsole::input.clear();
+      FakeConsole::Type("hi\x1b");
+      FakeConsole::Pause();
+      FakeConsole::Type("q\x1b");
+      FakeConsole::Pause();
+      FakeConsole::Type("\x1b");
+      FakeConsole::Pause();
+      FakeConsole::Type("a");
+    }
+    uint16_t result = 99;
+    EditMessage(result, mode);
+    EXPECT_EQ(result, c.result) << "answer " << c.after;
+    EXPECT_EQ(ReadTemp(), c.file) << "answer " << c.after;
+  }
+}
+
+TEST_F(EditMessageTest, EditingKeys) {
+  struct Case { std::string keys, file; } cases[] = {
+      {"abc\x08\x08x", "ax"},
+      {"abc\x07\x07\x7f", "ac"},                                   // ^G left, DEL
+      {"one\rtwo\x1b[H\x08", "onetwo"},                            // backspace at line start joins
+      {"one\rtwo\x15\x1b[K\x7f", "onetwo"},                        // Del at line end joins
+      {"abc\x1b[H\x16xy", "xyc"},                                  // ^V overwrite
+      {"one\rtwo\rthree\x15\x19", "one\r\nthree"},                 // ^Y deletes the line
+      {"hello world\x1b[H\x18", "world"},                          // ^X deletes the word
+      {"hello world\x1b[H\x05\x11y", "hello "},                     // ^E word right, ^Q Y to end
+      {"ab\x1b[D\x0e", "a\r\nb"},                                  // ^N breaks, cursor stays
+      {"\x11\x03\x11" "27", "\x03\xDA"},                           // ^Q control char, line drawing
+      {"a\tb", "a    b"},                                          // tab to the next stop
+      {"x\x0bk\x0b" "c", "x"},                                // ^K K ^K C with no begin mark copies nothing
+      {std::string("l1\rl2\rl3\x0b" "b\x0bk\0w\x0b" "c", 16), "l3\r\nl1\r\nl2\r\nl3"},  // copy a block
+      {"l1\rl2\rl3\x0b" "b\x0bk\x0by", "l1\r\nl2"},                // delete a block
+  };
+  for (const auto& c : cases) {
+    mode = 0;
+    RunFake(c.keys + std::string("\0\x1f", 2));
+    std::string file = ReadTemp();
+    if (file.size() >= 2) file.resize(file.size() - 2);
+    EXPECT_EQ(file, c.file) << "keys " << c.keys;
+  }
+}
+
+TEST_F(EditMessageTest, RefusesToInsertBeyondTheCapacity) {
+  // Fill the text to the last line, then try to add one more.
+  std::string text;
+  for (int i = 1; i <= 3299; ++i) text += "x\r\n";
+  WriteTemp(text);
+  mode = 1;
+  FakeConsole::Install();
+  FakeConsole::Type("\r");
+  uint16_t result = 99;
+  EXPECT_THROW(EditMessage(result, mode), editor_test::ScriptEnded);
+  EXPECT_EQ(RowText(25).substr(0, 12), "Text is full");
+  FreeEditorBuffer();
+}
+
+TEST_F(EditMessageTest, ReflowCommandJoinsAParagraph) {
+  WriteTemp("aa\r\nbb\r\ncc\r\n\r\ndd\r\n");
+  mode = 1;
+  EXPECT_EQ(RunFake("\x12" + std::string("\0\x1f", 2)), 1);
+  EXPECT_EQ(ReadTemp(), "aa bb cc\r\n\r\ndd\r\n");
+}
+
+TEST_F(EditMessageTest, WriteAndInsertFiles) {
+  mode = 0;
+  std::string other = (dir / "OUT.TXT").string();
+  EXPECT_EQ(RunFake("saved text" + std::string("\0\x11", 2) + other + "\r" + std::string("\0\x1e", 2) + "y"),
+            0);
+  std::ifstream in(other, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_EQ(s.str(), "saved text\r\n");
+
+  EXPECT_EQ(RunFake("top\r" + std::string("\0\x17", 2) + other + "\r" + std::string("\0\x1f", 2)), 1);
+  EXPECT_EQ(ReadTemp(), "top\r\nsaved text\r\n");
+
+  EXPECT_EQ(RunFake(std::string("\0\x17", 2) + "NOSUCH.TXT\r" + std::string("\0\x1f", 2)), 1);
+}
+
+TEST_F(EditMessageTest, HelpScreenRestoresTheText) {
+  mode = 0;
+  FakeConsole::Install();
+  FakeConsole::Type(std::string("abc\0;", 5));
+  FakeConsole::Type("z");
+  uint16_t result = 99;
+  EXPECT_THROW(EditMessage(result, mode), editor_test::ScriptEnded);
+  EXPECT_EQ(RowText(6).substr(0, 4), "abc ");
+  FreeEditorBuffer();
+}
+
+}  // namespace
