@@ -40,7 +40,7 @@ void CheckUser() {
   if (!found) {
     // Without a user record the program cannot act for anyone: say whom it
     // looked for and where, rather than a bare read-past-end error.
-    StopWithText("\xFE " + g_reader.userName + " not found in " + path + "\r\n", 1);
+    StopWithText("\xFE " + g_reader.userName + " not found in " + path + "\n", 1);
   }
   g_reader.userRecordNumber = static_cast<uint16_t>(number);
 

@@ -1,6 +1,8 @@
 #include "msgbase/last_read.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -86,7 +88,28 @@ TEST(CheckUser, FindsTheUserWhateverTheCase) {
 TEST(CheckUser, UnknownUserStopsWithTheFileNamed) {
   BbsTree tree;
   g_reader.userName = "Nobody Here";
-  EXPECT_EXIT(CheckUser(), ::testing::ExitedWithCode(1), "");
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], 1);
+    CheckUser();
+    _exit(50);
+  }
+  close(out[1]);
+  std::string text;
+  char buf[256];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  // FEh comes first, in whatever form the locale shows it.
+  const std::string rest = " Nobody Here not found in " + tree.Sys() + "USERS.BBS\n";
+  ASSERT_GT(text.size(), rest.size()) << text;
+  EXPECT_EQ(text.substr(text.size() - rest.size()), rest) << text;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
 }
 
 }  // namespace
