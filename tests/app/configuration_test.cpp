@@ -29,7 +29,9 @@ TEST(NodeNumber, ConversionRule) {
     uint8_t node = 0;
     bool converted = ConvertNodeNumber(c.text, node);
     EXPECT_EQ(converted, c.converted) << "text '" << c.text << "'";
-    if (c.converted) EXPECT_EQ(node, c.node) << "text '" << c.text << "'";
+    if (c.converted) {
+      EXPECT_EQ(node, c.node) << "text '" << c.text << "'";
+    }
   }
 }
 
