@@ -10,7 +10,8 @@ namespace {
 const char kUsage[] =
     "Usage: tobrind [-N<node>] [<ignored> [<wrap width>]]\n"
     "\n"
-    "A full-screen message reader and writer for the message base of a Brenix BBS.\n"
+    "Tobrind V1.00: a full-screen message reader and writer for the message base\n"
+    "of a Brenix BBS.\n"
     "\n"
     "Environment:\n"
     "  BRX          the BBS system directory (default: the current directory)\n"
