@@ -89,10 +89,10 @@ class ReadingScenario : public ::testing::Test {
       s << script << "\n";
     }
     const fs::path outFile = root_ / ("out" + std::to_string(runs_));
-    const std::string cmd = "cd " + root_.string() + " && env BRX=" + bbs_.string() +
+    const std::string cmd = "cd " + root_.string() + " && timeout 120 env BRX=" + bbs_.string() +
                             " TOBRIND_HEADLESS=" + scriptFile.string() + " TOBRIND_SNAPSHOT_DIR=" + snaps_.string() +
                             " TOBRIND_FAKE_TIME=" + kFakeTime + " TASK=1 LC_ALL=C.UTF-8 " + TOBRIND_BINARY + " >" +
-                            outFile.string() + " 2>/dev/null";
+                            outFile.string() + " 2>/dev/null </dev/null";
     const int status = std::system(cmd.c_str());
     RunResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
