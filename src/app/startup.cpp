@@ -9,6 +9,8 @@
 #include "app/configuration.h"
 #include "app/dispatch.h"
 #include "app/main_screen.h"
+#include "editor/console_input.h"
+#include "editor/editor_display.h"
 #include "msgbase/last_read.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
@@ -43,6 +45,8 @@ void StartUp() {
   InitKeyboard();
   InitScreenWriter();
   InitInputLine();
+  InitConsoleInput();
+  InitEditorDisplay();
   CloseFolder(g_reader.files);
   RefreshStep();
 
