@@ -108,26 +108,14 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-std::string Cp437ToTerminal(const std::string& bytes, bool utf8) {
+namespace {
+
+// Converts every byte; line ends pass unchanged when keepLineEnds is set.
+std::string Convert(const std::string& bytes, bool utf8, bool keepLineEnds) {
   std::string out;
   out.reserve(bytes.size() * (utf8 ? 3 : 1));
   for (char c : bytes) {
-    uint8_t b = static_cast<uint8_t>(c);
-    if (utf8) {
-      AppendUtf8(out, kTable[b]);
-    } else {
-      out += AsciiFallback(b);
-    }
-  }
-  return out;
-}
-
-std::string Cp437ToStdout(const std::string& bytes) {
-  bool utf8 = LocaleIsUtf8();
-  std::string out;
-  out.reserve(bytes.size() * 3);
-  for (char c : bytes) {
-    if (c == '\r' || c == '\n') {
+    if (keepLineEnds && (c == '\r' || c == '\n')) {
       out += c;
       continue;
     }
@@ -140,6 +128,12 @@ std::string Cp437ToStdout(const std::string& bytes) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string Cp437ToTerminal(const std::string& bytes, bool utf8) { return Convert(bytes, utf8, false); }
+
+std::string Cp437ToStdout(const std::string& bytes) { return Convert(bytes, LocaleIsUtf8(), true); }
 
 // Decided from the environment as setlocale would, without changing the
 // process's locale under the other modules.
