@@ -1,0 +1,39 @@
+#include "writer/temp_import.h"
+
+#include "msgbase/bbs_config.h"
+#include "platform/dos_file.h"
+#include "platform/runtime_stop.h"
+
+std::string TempFileName() { return g_config.systemPath + "QXTEMP.TMP"; }
+
+uint32_t ImportTempFile(uint8_t* buffer, uint32_t capacity) {
+  DosFile file;
+  // Read/write deny none, as the editor may still hold the file it just saved.
+  int err = DosOpen(file, TempFileName(), kOpenReadWriteDenyNone);
+  if (err != kDosOk) RuntimeError(err, "ImportTempFile");
+
+  uint32_t length = 0;
+  uint8_t chunk[4096];
+  for (;;) {
+    size_t got = 0;
+    err = DosRead(file, chunk, sizeof chunk, got);
+    if (err != kDosOk) RuntimeError(err, "ImportTempFile");
+    if (got == 0) break;
+    for (size_t i = 0; i < got; ++i) {
+      const uint8_t c = chunk[i];
+      if (c == 0x1A) {  // DOS end-of-file mark: nothing after it is text
+        DosClose(file);
+        return length;
+      }
+      if (c == 10) continue;  // lines end with CR alone in a message text
+      if (length >= capacity) {
+        DosClose(file);
+        return length;
+      }
+      // A1h is the editor's hard line break; the soft break 8Dh stays as it is.
+      buffer[length++] = (c == 0xA1) ? 13 : c;
+    }
+  }
+  DosClose(file);
+  return length;
+}
