@@ -1,0 +1,193 @@
+#include "writer/enter_message.h"
+
+#include <string>
+
+#include "app/main_screen.h"
+#include "app/startup.h"
+#include "editor/editor_core.h"
+#include "msgbase/message_base.h"
+#include "msgbase/reader_state.h"
+#include "platform/dos_file.h"
+#include "platform/runtime_stop.h"
+#include "platform/scrub.h"
+#include "screen/form.h"
+#include "screen/keyboard.h"
+#include "screen/screen_writer.h"
+#include "screen/windows.h"
+#include "writer/netmail_form.h"
+#include "writer/temp_import.h"
+
+namespace {
+
+constexpr uint8_t kActionAccept = 99;
+// The message text buffer: 32,001 bytes as everywhere in the program, plus the
+// room AppendMessage copies behind the text (identification, tear and origin
+// lines and the terminating zero) in every folder kind, so that a local text
+// of the full 32,000 bytes keeps the room AppendMessage relies on.
+constexpr uint32_t kTextBufferSize = 32001;
+constexpr uint32_t kAppendRoom = 320;
+constexpr size_t kNameCapacity = 35;
+constexpr size_t kSubjectCapacity = 72;
+
+uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 32) : key; }
+
+// Asks one of the yes/no questions until the key is Y, N or Enter; returns
+// the upper-cased key.
+uint8_t AskYesNo(int x, const std::string& question) {
+  uint8_t answer = 0;
+  do {
+    QuestionBox(x, 10, 14, 4, 9, question, answer);
+    answer = UpperKey(answer);
+  } while (answer != 'Y' && answer != 'N' && answer != kKeyEnter);
+  return answer;
+}
+
+std::string Cut(const std::string& text, size_t capacity) {
+  return text.size() > capacity ? text.substr(0, capacity) : text;
+}
+
+void Finish() { g_reader.menuChoice.menu = 0; }
+
+void BackToIdleScreen() {
+  DrawMainScreen();
+  ShowMessageNumberLabel();
+}
+
+// Runs the header form until it ends with ESC or accepted. F10 ends the form
+// service's run without calling the hook; here it counts as leaving the
+// Subject field, so the details are always confirmed and a netmail message
+// always gets its address form.
+void RunHeaderForm() {
+  FormRun(1);
+  while (FormEndKey == kKeyF10) {
+    const int depth = FormDepth();
+    uint8_t field = 3, action = 0;
+    HeaderFormHook(field, action);
+    while (FormDepth() > depth) FormRelease();  // the netmail form built inside
+    if (action == kActionAccept) return;
+    FormRun(1);
+  }
+}
+
+}  // namespace
+
+bool ConfirmDetails() { return AskYesNo(25, " All details correct? (Y/n) ") != 'N'; }
+
+void HeaderFormHook(uint8_t& field, uint8_t& action) {
+  if (field != 3) return;
+  if (g_reader.folderRecord.kind == kFolderNetmail) {
+    NetmailForm(action);
+  } else if (ConfirmDetails()) {
+    action = kActionAccept;
+  }
+}
+
+uint32_t TextRoom(uint8_t folderKind) {
+  if (folderKind == kFolderNetmail || folderKind == kFolderEchomail) return kTextBufferSize - kAppendRoom;
+  return kTextBufferSize - 1;
+}
+
+void CompleteNewHeader(MsgHeader& header, uint8_t folderKind, uint32_t textLength) {
+  header.TextLength = static_cast<int32_t>(textLength);
+  SetBit(kAttrNetPending, folderKind == kFolderNetmail, header.MsgAttr);
+  SetBit(kAttrEchoPending, folderKind == kFolderEchomail, header.MsgAttr);
+  SetBit(kAttrLocal, true, header.MsgAttr);
+}
+
+void EnterMessage() {
+  if (g_reader.folderName == kNoFolderName) {
+    MessageBox(12, 10, 14, 4, 9, " You must select a folder first - Press any key to continue ");
+    Finish();
+    return;
+  }
+  const bool isPrivate = AskYesNo(23, " Is this message private ? y/N ") == 'Y';
+
+  MsgHeader& header = g_reader.header;
+  ClearMsgHeader(header);
+  SetBit(kAttrPrivate, isPrivate, header.MsgAttr);
+  const uint8_t kind = g_reader.folderRecord.kind;
+
+  FillArea(1, 5, 80, 24, 0, 0, ' ');
+  std::string from = g_reader.userName, to, subject;
+  FormSwitches(1, 1, 1, 1);
+  FormCreate(3);
+  FormSetColours(FormColours[5], FormColours[6], FormColours[7], FormColours[8], FormColours[3], FormColours[4]);
+  FormAddField(1, 3, 2, 3, 2, 13, 2);
+  FormAddField(2, 1, 3, 1, 3, 13, 3);
+  FormAddField(3, 2, 1, 2, 1, 13, 4);
+  FormBindText(1, from, std::string(25, '*'));
+  FormBindText(2, to, std::string(25, '*'));
+  FormBindText(3, subject, std::string(66, '*'));
+  FormHook(HeaderFormHook);
+  RunHeaderForm();
+
+  if (from.empty() || to.empty() || subject.empty()) {
+    FormRelease();
+    DrawMainScreen();
+    Finish();
+    return;
+  }
+  if (FormEndKey == kKeyEsc) {
+    FormRelease();
+    BackToIdleScreen();
+    Finish();
+    return;
+  }
+
+  header.FromName = Cut(from, kNameCapacity);
+  header.ToName = Cut(to, kNameCapacity);
+  // A netmail file attach or file request carries the file's name as its
+  // subject, as the netmail form showed it; the typed subject gives way.
+  const bool fileSubject =
+      kind == kFolderNetmail && (TestBit(kNetFileAttach, header.NetAttr) || TestBit(kNetFileRequest, header.NetAttr));
+  if (!fileSubject) header.Subject = Cut(subject, kSubjectCapacity);
+  FormRelease();
+
+  uint16_t result = 0;
+  EditMessage(result, 0);
+  if (result == 0) {
+    MessageBox(18, 10, 14, 4, 9, " Message Aborted - Press any key to continue ");
+    BackToIdleScreen();
+    Finish();
+    return;
+  }
+  if (result != 1) {
+    DrawMainScreen();
+    ScrubFreeMemory();
+    ShowMessageNumberLabel();
+    Finish();
+    return;
+  }
+
+  {
+    WipedBuffer text(kTextBufferSize + kAppendRoom);
+    const uint32_t room = TextRoom(kind);
+    // One byte more than the room tells a text that does not fit from one
+    // that fills the room exactly.
+    const uint32_t length = ImportTempFile(text.data(), room + 1);
+    if (length > room) {
+      // Refused rather than cut: QXTEMP.TMP keeps the whole text.
+      MessageBox(6, 10, 14, 4, 9, " Message too long - Message not written - Press any key to continue ");
+    } else {
+      if (!OpenFolderForWriting(g_reader.folderNumber, g_reader.files)) {
+        StopWithText("\xFE Error oppening area for write - Please report this to your Brenix beta site", 2);
+      }
+      CompleteNewHeader(header, kind, length);
+      const bool stored = AppendMessage(g_reader.files, header, text.data(), g_reader.versionText) != 0;
+      if (stored) {
+        CloseFolder(g_reader.files);
+        const int err = DosDelete(TempFileName());
+        if (err != kDosOk && err != kDosFileNotFound) RuntimeError(err, "EnterMessage");
+      } else {
+        MessageBox(12, 10, 14, 4, 9, " Disk error - Message not written - Press any key to continue ");
+        CloseFolder(g_reader.files);
+        // The next key is left for the command loop.
+        WaitForKey();
+      }
+    }
+  }
+  DrawMainScreen();
+  ScrubFreeMemory();
+  ShowMessageNumberLabel();
+  Finish();
+}

@@ -1,0 +1,148 @@
+#include "writer/netmail_form.h"
+
+#include <array>
+
+#include "app/startup.h"
+#include "msgbase/reader_state.h"
+#include "msgbase/records.h"
+#include "picker/file_picker.h"
+#include "screen/form.h"
+#include "screen/keyboard.h"
+#include "screen/screen_writer.h"
+#include "screen/windows.h"
+#include "writer/enter_message.h"
+
+namespace {
+
+constexpr uint8_t kActionAccept = 99;
+constexpr size_t kSubjectCapacity = 72;
+constexpr size_t kPickedNameCapacity = 80;
+
+// The address form's hook: leaving the point field ends the form.
+void AddressFormHook(uint8_t& field, uint8_t& action) {
+  if (field == 4) action = kActionAccept;
+}
+
+struct AddressTexts {
+  std::string zone, net, node, point;
+};
+
+void RunAddressForm(AddressTexts& t) {
+  static const std::string kOnlyZero(1, '\0');
+  FormSwitches(1, 1, 1, 1);
+  FormCreate(4);
+  FormSetColours(FormColours[5], FormColours[6], FormColours[7], FormColours[8], FormColours[3], FormColours[4]);
+  FormAddField(1, 4, 2, 4, 2, 42, 9);
+  FormAddField(2, 1, 3, 1, 3, 47, 9);
+  FormAddField(3, 2, 4, 2, 4, 53, 9);
+  FormAddField(4, 3, 1, 3, 1, 58, 9);
+  FormBindText(1, t.zone, "###:");
+  FormBindText(2, t.net, "####/");
+  FormBindText(3, t.node, "###.");
+  FormBindText(4, t.point, "##");
+  for (int field = 1; field <= 3; ++field) FormFieldClass(field, 6, kOnlyZero, kOnlyZero);
+  FormHook(AddressFormHook);
+  // ESC ends the form too; the texts are used as they stand either way.
+  FormRun(1);
+}
+
+std::string Cut(const std::string& text, size_t capacity) {
+  return text.size() > capacity ? text.substr(0, capacity) : text;
+}
+
+}  // namespace
+
+uint16_t AddressPartValue(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  if (i >= text.size()) return 0;
+  uint32_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + static_cast<uint32_t>(c - '0');
+    if (value > 65535) return 0;
+  }
+  return static_cast<uint16_t>(value);
+}
+
+void NetmailForm(uint8_t& action) {
+  MsgHeader& header = g_reader.header;
+  SaveScreen(2);
+
+  AddressTexts texts;
+  bool crash = false, killSent = false, receipt = false, fileAttach = false, fileRequest = false;
+
+  OpenWindow(19, 8, 60, 15, 15, 1, 2);
+  PutText(21, 9, 15, 1, "Address           :");
+  PutText(21, 10, 15, 1, "1 Crash/Hold      :");
+  PutText(21, 11, 15, 1, "2 Kill sent       :");
+  PutText(21, 12, 15, 1, "3 Request reciept :");
+  PutText(21, 13, 15, 1, "4 File attach     :");
+  PutText(21, 14, 15, 1, "5 File Request    :");
+
+  RunAddressForm(texts);
+  NetAddress address;
+  address.zone = AddressPartValue(texts.zone);
+  address.net = AddressPartValue(texts.net);
+  address.node = AddressPartValue(texts.node);
+  address.point = AddressPartValue(texts.point);
+
+  PutText(42, 13, 15, 1, "No ");
+  PutText(42, 14, 15, 1, "No ");
+  PutTextCentredIn(19, 60, 15, 15, 1, " CR to continue ");
+
+  for (;;) {
+    PutText(42, 10, 15, 1, crash ? "Crash" : "Hold ");
+    PutText(42, 11, 15, 1, killSent ? "Yes" : "No ");
+    PutText(42, 12, 15, 1, receipt ? "Yes" : "No ");
+    const KeyCode key = ReadKey();
+    if (key == kKeyEnter) break;
+    switch (key) {
+      case '1':
+        crash = !crash;
+        break;
+      case '2':
+        killSent = !killSent;
+        break;
+      case '3':
+        receipt = !receipt;
+        break;
+      case '4': {
+        std::string picked;
+        uint16_t status = 0;
+        PickFile(picked, "*.*", status);
+        // Whatever the picker hands back is the attachment, even the empty
+        // name it gives after ESC.
+        fileAttach = true;
+        PutText(42, 13, 15, 1, "Yes");
+        header.Subject = Cut(Cut(picked, kPickedNameCapacity), kSubjectCapacity);
+        break;
+      }
+      case '5': {
+        OpenWindow(19, 17, 60, 22, 15, 1, 2);
+        PutTextCentredIn(19, 60, 18, 15, 1, "File to request");
+        std::string requested;
+        InputField(requested, 36, 36, 22, 20, 'T', 176);
+        header.Subject = Cut(requested, kSubjectCapacity);
+        CloseWindow();
+        fileRequest = true;
+        PutText(42, 14, 15, 1, "Yes");
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  SetBit(kNetCrash, crash, header.NetAttr);
+  SetBit(kNetKillSent, killSent, header.NetAttr);
+  SetBit(kNetReceiptRequest, receipt, header.NetAttr);
+  SetBit(kNetFileAttach, fileAttach, header.NetAttr);
+  SetBit(kNetFileRequest, fileRequest, header.NetAttr);
+  header.DestAddress = address;
+  CloseWindow();
+
+  if (ConfirmDetails()) action = kActionAccept;
+}
