@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "msgbase/records.h"
+#include "support/scenario.h"
 
 namespace reading {
 
@@ -26,10 +27,7 @@ constexpr const char* kFakeTime = "2026-12-16T10:30:00.00";
 constexpr uint32_t kFakeTimePacked = 0x5D9053C0;
 const std::string kUser = "Ann Reader";
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;  // standard output
-};
+using RunResult = scenario::RunResult;
 
 inline std::vector<uint8_t> ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -60,16 +58,9 @@ inline std::string Columns(const std::string& utf8) {
 class ReadingScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/tobrind-reading-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
-    bbs_ = root_ / "bbs";
-    const std::string cmd = std::string(DEMOGEN_BINARY) + " " + bbs_.string() + " >/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    ASSERT_EQ(scenario_.Demo().exitCode, 0) << scenario_.Demo().err;
+    root_ = scenario_.Root();
+    bbs_ = scenario_.Bbs();
   }
 
   fs::path Bbs() const { return bbs_; }
@@ -83,22 +74,7 @@ class ReadingScenario : public ::testing::Test {
     ++runs_;
     snaps_ = root_ / ("snaps" + std::to_string(runs_));
     fs::create_directories(snaps_);
-    const fs::path scriptFile = root_ / ("script" + std::to_string(runs_));
-    {
-      std::ofstream s(scriptFile);
-      s << script << "\n";
-    }
-    const fs::path outFile = root_ / ("out" + std::to_string(runs_));
-    const std::string cmd = "cd " + root_.string() + " && timeout 120 env BRX=" + bbs_.string() +
-                            " TOBRIND_HEADLESS=" + scriptFile.string() + " TOBRIND_SNAPSHOT_DIR=" + snaps_.string() +
-                            " TOBRIND_FAKE_TIME=" + kFakeTime + " TASK=1 LC_ALL=C.UTF-8 " + TOBRIND_BINARY + " >" +
-                            outFile.string() + " 2>/dev/null </dev/null";
-    const int status = std::system(cmd.c_str());
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const auto bytes = ReadBytes(outFile);
-    r.out.assign(bytes.begin(), bytes.end());
-    return r;
+    return scenario_.Run(script, {}, {{"TOBRIND_SNAPSHOT_DIR", snaps_.string()}, {"TASK", "1"}, {"LC_ALL", "C.UTF-8"}});
   }
 
   // Row y (1-based) of a snapshot of the last run, one character per column.
@@ -186,6 +162,7 @@ class ReadingScenario : public ::testing::Test {
     return std::string();
   }
 
+  scenario::Scenario scenario_;
   fs::path root_, bbs_, snaps_;
   int runs_ = 0;
 };
