@@ -1,5 +1,7 @@
 #include "app/configuration.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -10,7 +12,6 @@
 #include "platform/environment.h"
 #include "platform/runtime_stop.h"
 #include "platform/scrub.h"
-#include "screen/keyboard.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ void ReadStartupFile(const std::string& path, uint8_t* dest, size_t size, const 
     int err = DosOpen(f, path, kOpenReadDenyNone, 1);
     if (err == kDosOk) break;
     if (err != kDosAccessDenied) RuntimeError(err, place);
-    Delay(500);
+    // Before the display is up there are no keys to read: just wait.
+    usleep(500 * 1000);
   }
   size_t got = 0;
   int err = DosRead(f, dest, size, got);
