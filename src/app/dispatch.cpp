@@ -6,12 +6,18 @@
 #include "app/startup.h"
 #include "browse/mail_scan.h"
 #include "browse/message_list.h"
+#include "browse/message_to_file.h"
+#include "browse/print_message.h"
 #include "msgbase/reader_state.h"
 #include "reader/delete.h"
 #include "reader/folder_select.h"
 #include "reader/message_reader.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
+#include "writer/forward.h"
+#include "writer/reply.h"
+#include "writer/text_edit.h"
+#include "writer/header_edit.h"
 
 namespace {
 
@@ -80,6 +86,15 @@ void RunCommand(LastReadRecord& record) {
       break;
     case 16:
       ExitProgram();
+    case 22:
+      ReplyToMessage(current);
+      break;
+    case 41:
+      ForwardMessage(current);
+      break;
+    case 52:
+      EditMessageText(current);
+      break;
     case 31:
       ReadMessages(record);
       break;
@@ -88,6 +103,15 @@ void RunCommand(LastReadRecord& record) {
       break;
     case 33:
       MessageList(record);
+      break;
+    case 42:
+      MessageToFile(current);
+      break;
+    case 43:
+      PrintMessage(current);
+      break;
+    case 51:
+      HeaderEdit(current);
       break;
     default:
       // Commands not present in this build run nothing.

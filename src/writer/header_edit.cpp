@@ -1,0 +1,108 @@
+#include "writer/header_edit.h"
+
+#include <string>
+
+#include "app/main_screen.h"
+#include "app/startup.h"
+#include "msgbase/message_base.h"
+#include "msgbase/reader_state.h"
+#include "platform/dos_file.h"
+#include "platform/runtime_stop.h"
+#include "screen/form.h"
+#include "screen/keyboard.h"
+#include "screen/screen_writer.h"
+#include "screen/text_helpers.h"
+#include "screen/windows.h"
+
+namespace {
+
+constexpr size_t kNameCapacity = 35;
+constexpr size_t kSubjectCapacity = 72;
+constexpr size_t kNameWidth = 25;
+constexpr size_t kSubjectWidth = 66;
+
+void NoMessageBox() {
+  MessageBox(12, 10, 14, 4, 9, " You must select a message first - Press any key to continue ");
+  RefreshStep();
+}
+
+// What the user sees in a field is what is saved; the form keeps a longer
+// start value whole, so an edited text is cut to the field's width here.
+std::string Chosen(const std::string& started, const std::string& edited, const std::string& whole, size_t width) {
+  if (edited == started) return whole;
+  return edited.substr(0, width);
+}
+
+std::string Cut(std::string text, size_t capacity) {
+  if (text.size() > capacity) text.resize(capacity);
+  return text;
+}
+
+}  // namespace
+
+void ApplyHeaderEdit(MsgHeader& header, const HeaderFormTexts& started, const HeaderFormTexts& edited) {
+  const std::string from = Chosen(started.from, edited.from, header.FromName, kNameWidth);
+  const std::string to = Chosen(started.to, edited.to, header.ToName, kNameWidth);
+  const std::string subject = Chosen(started.subject, edited.subject, header.Subject, kSubjectWidth);
+  header.FromName = Cut(ToTitleCase(from), kNameCapacity);
+  header.ToName = Cut(ToTitleCase(to), kNameCapacity);
+  header.Subject = Cut(subject, kSubjectCapacity);
+}
+
+void HeaderEdit(uint16_t n) {
+  if (g_reader.folderName == kNoFolderName || n == 0) {
+    NoMessageBox();
+    return;
+  }
+  FolderFiles& files = g_reader.files;
+  if (!OpenFolderForWriting(g_reader.folderNumber, files)) {
+    StopWithText("\xFE Error oppening area for write - Please report this to your Brenix beta site", 2);
+  }
+  // A current number left over from a bigger folder names no message here.
+  if (n > HeaderCount(files)) {
+    CloseFolder(files);
+    NoMessageBox();
+    return;
+  }
+  uint32_t count = 0;
+  if (!ReadHeader(files.header, n, g_reader.header, count)) RuntimeError(kDosReadPastEnd, "HeaderEdit");
+
+  const HeaderFormTexts started{g_reader.header.FromName, g_reader.header.ToName, g_reader.header.Subject};
+  HeaderFormTexts edited = started;
+  FormSwitches(1, 1, 1, 0);
+  FormCreate(3);
+  FormSetColours(FormColours[5], FormColours[6], FormColours[7], FormColours[8], FormColours[3], FormColours[4]);
+  FormAddField(1, 3, 2, 3, 2, 13, 2);
+  FormAddField(2, 1, 3, 1, 3, 13, 3);
+  FormAddField(3, 2, 1, 2, 1, 13, 4);
+  FormBindText(1, edited.from, std::string(kNameWidth, '*'));
+  FormBindText(2, edited.to, std::string(kNameWidth, '*'));
+  FormBindText(3, edited.subject, std::string(kSubjectWidth, '*'));
+
+  OpenWindow(18, 7, 65, 7, 15, 1, 0);
+  PutTextCentred(7, 15, 1, "F10 to save   ESC to abort");
+  CursorOn();
+  FormRun(1);
+  RefreshStep();
+
+  if (FormEndKey == kKeyEsc) {
+    CloseWindow();
+    FormRelease();
+    CloseFolder(files);
+    DrawMainScreen();
+    ShowMessageNumberLabel();
+    return;
+  }
+
+  ApplyHeaderEdit(g_reader.header, started, edited);
+  BlankArea(13, 2, 13 + 28 - 1, 3, 11, 1);
+  BlankArea(13, 4, 13 + 66 - 1, 4, 11, 1);
+  PutText(13, 2, 11, 1, g_reader.header.FromName);
+  PutText(13, 3, 11, 1, g_reader.header.ToName);
+  PutText(13, 4, 11, 1, g_reader.header.Subject);
+
+  WriteHeader(files, n, g_reader.header);
+  CloseFolder(files);
+  CloseWindow();
+  FormRelease();
+}
