@@ -1,0 +1,116 @@
+#include "writer/netmail_form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "msgbase/reader_state.h"
+#include "msgbase/records.h"
+#include "screen/form.h"
+#include "screen/services_support.h"
+
+namespace {
+
+TEST(AddressPartValueTest, TextsThatAreNotNumbersCountAsZero) {
+  struct Case {
+    std::string text;
+    uint16_t value;
+  };
+  const Case cases[] = {
+      {"", 0},     {"2", 2},       {"280", 280}, {"0280", 280}, {"  12", 12}, {"+7", 7},     {"-7", 0},
+      {"+", 0},    {"   ", 0},     {"1a", 0},    {"12 ", 0},    {"9999", 9999}, {"65535", 65535},
+      {"65536", 0}, {"99999999", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AddressPartValue(c.text), c.value) << "text \"" << c.text << "\"";
+}
+
+constexpr int kEnter = 13, kEsc = 27;
+
+std::vector<int> Typed(const std::string& s) { return std::vector<int>(s.begin(), s.end()); }
+
+std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
+  std::vector<int> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+class NetmailFormTest : public services_test::ServicesTest {
+ protected:
+  void SetUp() override {
+    ServicesTest::SetUp();
+    saved_ = g_reader.header;
+  }
+  void TearDown() override {
+    g_reader.header = saved_;
+    while (FormDepth() > 0) FormRelease();
+    while (OpenWindowCount() > 0) CloseWindow();
+    ServicesTest::TearDown();
+  }
+  MsgHeader saved_;
+};
+
+TEST_F(NetmailFormTest, AddressOptionsAndConfirmation) {
+  const std::vector<int> emptyAddress = {kEnter, kEnter, kEnter, kEnter};
+  const std::vector<int> fullAddress = Join({Typed("2"), {kEnter}, Typed("280"), {kEnter}, Typed("1"), {kEnter},
+                                             Typed("5"), {kEnter}});
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    NetAddress address;
+    uint8_t netAttr;
+    std::string subject;
+    uint8_t action;
+  };
+  const Case cases[] = {
+      {"all empty, confirmed with Enter", Join({emptyAddress, {kEnter, kEnter}}), {0, 0, 0, 0}, 0x00, "typed", 99},
+      {"address and options 1 2 3", Join({fullAddress, Typed("123"), {kEnter}, Typed("Y")}), {2, 280, 1, 5}, 0x29,
+       "typed", 99},
+      {"crash switched twice is hold", Join({emptyAddress, Typed("112"), {kEnter}, Typed("y")}), {0, 0, 0, 0}, 0x01,
+       "typed", 99},
+      {"other keys change nothing", Join({emptyAddress, Typed("a6x0 "), {kEsc, 200, kEnter}, Typed("Y")}),
+       {0, 0, 0, 0}, 0x00, "typed", 99},
+      {"file request names the subject", Join({emptyAddress, Typed("5FILES.ZIP"), {kEnter, kEnter}, Typed("Y")}),
+       {0, 0, 0, 0}, 0x10, "FILES.ZIP", 99},
+      {"file request left with ESC", Join({emptyAddress, Typed("5AB"), {kEsc, kEnter}, Typed("Y")}), {0, 0, 0, 0},
+       0x10, "", 99},
+      {"answer N goes on", Join({fullAddress, {kEnter}, Typed("xN")}), {2, 280, 1, 5}, 0x00, "typed", 0},
+      {"ESC in the address form keeps what was typed", Join({Typed("3"), {kEsc}, {kEnter}, Typed("Y")}),
+       {3, 0, 0, 0}, 0x00, "typed", 99},
+      {"minus sign gives zero", Join({Typed("-7"), {kEnter}, Typed("12"), {kEnter, kEnter, kEnter, kEnter}, Typed("Y")}),
+       {0, 12, 0, 0}, 0x00, "typed", 99},
+  };
+  for (const Case& c : cases) {
+    ClearMsgHeader(g_reader.header);
+    g_reader.header.Subject = "typed";
+    g_reader.header.NetAttr = 0xC2;  // bits the form does not own stay as they are
+    for (int k : c.keys) StuffKey(static_cast<KeyCode>(k));
+    uint8_t action = 0;
+    const int windows = OpenWindowCount();
+    NetmailForm(action);
+    EXPECT_EQ(action, c.action) << c.name;
+    EXPECT_EQ(g_reader.header.DestAddress, c.address) << c.name;
+    EXPECT_EQ(g_reader.header.NetAttr, 0xC2 | c.netAttr) << c.name;
+    EXPECT_EQ(g_reader.header.Subject, c.subject) << c.name;
+    EXPECT_EQ(OpenWindowCount(), windows) << c.name;
+    EXPECT_FALSE(KeyPressed()) << c.name << ": keys left unread";
+    while (KeyPressed()) ReadKey();
+  }
+}
+
+TEST_F(NetmailFormTest, RunAgainAfterNStartsWithEverythingOff) {
+  ClearMsgHeader(g_reader.header);
+  for (int k : Join({Typed("2"), {kEnter}, Typed("5"), {kEnter, kEnter, kEnter}, Typed("123"), {kEnter}, Typed("N")}))
+    StuffKey(static_cast<KeyCode>(k));
+  uint8_t action = 0;
+  NetmailForm(action);
+  EXPECT_EQ(action, 0);
+  EXPECT_EQ(g_reader.header.NetAttr, 0x29);
+  for (int k : {kEnter, kEnter, kEnter, kEnter, kEnter, int('Y')}) StuffKey(static_cast<KeyCode>(k));
+  NetmailForm(action);
+  EXPECT_EQ(action, 99);
+  EXPECT_EQ(g_reader.header.NetAttr, 0x00);
+  EXPECT_EQ(g_reader.header.DestAddress, (NetAddress{0, 0, 0, 0}));
+}
+
+}  // namespace
