@@ -14,6 +14,7 @@
 #include "reader/message_reader.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
+#include "writer/enter_message.h"
 #include "writer/forward.h"
 #include "writer/reply.h"
 #include "writer/text_edit.h"
@@ -86,6 +87,9 @@ void RunCommand(LastReadRecord& record) {
       break;
     case 16:
       ExitProgram();
+    case 21:
+      EnterMessage();
+      break;
     case 22:
       ReplyToMessage(current);
       break;
