@@ -246,5 +246,7 @@ std::string EntryText(const FileEntry& e, bool longForm) {
   text += (e.attr & kAttrHidden) ? 'H' : ' ';
   text += (e.attr & kAttrSystem) ? 'S' : ' ';
   text += (e.attr & kAttrArchive) ? 'A' : ' ';
-  return text;
+  // A date without a valid month leaves its name out; the text is still
+  // padded to the full width so that it covers the highlight bar it replaces.
+  return FitLeft(text, 51, ' ');
 }

@@ -101,6 +101,8 @@ TEST(PickerEntries, NameAndLongFormText) {
       // A size of nine digits is shown in kilobytes rather than cut.
       {Entry("BIG", "ISO", 123456789, Packed(2020, 6, 15, 13, 0)), true,
        "BIG.ISO      120564K    Jun 15,2020     1:00p     A"},
+      // No month: its name is left out, the text keeps its width.
+      {Entry("ZERO", "", 5, 0), true, "ZERO               5    00,1980     0:00a     A    "},
       {Entry("README", "TXT"), false, "README.TXT  "},
       {Entry("SUBDIR", "", 0, 0, kAttrDirectory), false, "SUBDIR      "},
   };

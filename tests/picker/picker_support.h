@@ -39,7 +39,7 @@ inline FileEntry Entry(const std::string& name, const std::string& ext, int64_t 
 inline void FillEntries(PickerState& s, int count) {
   s.entries.clear();
   for (int i = 1; i <= count; ++i) {
-    FileEntry e = Entry("F" + std::to_string(i), "TXT", i);
+    FileEntry e = Entry("F" + std::to_string(i), "TXT", i, Packed(1995, 6, 1, 9, 30));
     e.readOrder = i;
     s.entries.push_back(e);
   }
