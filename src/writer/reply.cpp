@@ -65,6 +65,19 @@ void ShowHeader(const MsgHeader& h) {
   PutText(13, 4, 11, 1, h.Subject);
 }
 
+void OpenCurrentFolder() {
+  if (!OpenFolder(g_reader.folderNumber, g_reader.files)) {
+    StopWithText("\xFE Open Msg Area error - Please repor thiis to your Brenix support site", 2);
+  }
+}
+
+uint16_t MessagesInFolder() {
+  OpenCurrentFolder();
+  const uint16_t count = HeaderCount(g_reader.files);
+  CloseFolder(g_reader.files);
+  return count;
+}
+
 void RunEditor(uint16_t& result) {
   ScrubFreeStack();
   ScrubFreeMemory();
@@ -116,19 +129,16 @@ void RewriteMessage(uint16_t n, bool reply) {
     Finish();
     return;
   }
-  const bool isPrivate = reply && AskPrivate();
-
-  if (!OpenFolder(g_reader.folderNumber, g_reader.files)) {
-    StopWithText("\xFE Open Msg Area error - Please repor thiis to your Brenix support site", 2);
-  }
   // A current number left over from another folder names no message here:
   // that is no current message rather than a broken message base.
-  if (n > HeaderCount(g_reader.files)) {
-    CloseFolder(g_reader.files);
+  if (n > MessagesInFolder()) {
     MessageBox(12, 10, 14, 4, 9, " You must select a message first - Press any key to continue ");
     Finish();
     return;
   }
+  const bool isPrivate = reply && AskPrivate();
+
+  OpenCurrentFolder();
 
   const uint8_t kind = g_reader.files.record.kind;
 
