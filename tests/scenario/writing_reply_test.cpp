@@ -139,5 +139,22 @@ TEST_F(ReplyScenario, AWordLongerThanALineIsQuotedWhole) {
   EXPECT_NE(text.find("  >> back to white.\r"), std::string::npos) << text;
 }
 
+TEST_F(ReplyScenario, AReplyTooLongToStoreGoesBackToTheEditor) {
+  // 450 lines of 70 characters fit the text buffer; quoted they do not.
+  std::string text;
+  for (int i = 0; i < 450; ++i) text += std::string(69, static_cast<char>('a' + i % 26)) + " \r";
+  text.pop_back();
+  text.pop_back();
+  text += "\r";
+  ASSERT_EQ(AddMessage(7, "Sysop", "All", "A long one", text), 1);
+  const auto before = ReadBytes(HeaderFile(7));
+  RunResult r = Run(ChooseFolder(7) + "<Alt-B> <Alt-R> \"n\" <Alt-S> @snap toolong <Space> @snap again <Alt-A> \"y\" @snap idle");
+  EXPECT_EQ(r.exitCode, 99) << r.out;
+  EXPECT_EQ(At("toolong", 6, 10, 66), " Message too long - Please shorten it - Press any key to continue ");
+  EXPECT_EQ(Row("again", 6).substr(0, 10), "  >> aaaaa");
+  EXPECT_EQ(ReadBytes(HeaderFile(7)), before);
+  EXPECT_FALSE(fs::exists(Bbs() / "QXTEMP.TMP"));
+}
+
 }  // namespace
 }  // namespace reading

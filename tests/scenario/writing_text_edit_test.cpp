@@ -77,5 +77,15 @@ TEST_F(TextEditScenario, RefusalsStoreNothing) {
   EXPECT_FALSE(fs::exists(Bbs() / "QXTEMP.TMP"));
 }
 
+TEST_F(TextEditScenario, AnEmptyTextIsRefusedAndTheNextKeyIsACommand) {
+  ASSERT_EQ(AddMessage(7, "Sysop", "All", "Nothing to say", ""), 1);
+  const auto before = ReadBytes(HeaderFile(7));
+  RunResult r = Run(ChooseFolder(7) + "<Alt-B> <Alt-Q> " + kMenuText + "<Alt-S> @snap disk <Space> <Alt-X>");
+  // Alt-X after the box reaches the command loop: the program ends normally.
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_EQ(At("disk", 12, 10, 62), " Disk error - Message not written - Press any key to continue ");
+  EXPECT_EQ(ReadBytes(HeaderFile(7)), before);
+}
+
 }  // namespace
 }  // namespace reading
