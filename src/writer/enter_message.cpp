@@ -167,7 +167,7 @@ void EnterMessage() {
     const uint32_t length = ImportTempFile(text.data(), room + 1);
     if (length > room) {
       // Refused rather than cut: QXTEMP.TMP keeps the whole text.
-      MessageBox(6, 10, 14, 4, 9, " Message too long - Message not written - Press any key to continue ");
+      MessageBox(12, 10, 14, 4, 9, " Message too long - Message not written - Press any key to continue ");
     } else {
       if (!OpenFolderForWriting(g_reader.folderNumber, g_reader.files)) {
         StopWithText("\xFE Error oppening area for write - Please report this to your Brenix beta site", 2);
