@@ -270,14 +270,3 @@ void FinishScreen() { StopDisplay(); }
 bool DesqviewPresent() { return false; }
 bool FileFound(const std::string& dosPath) { return FileExistsDos(dosPath); }
 
-void InputField(std::string& text, int shownWidth, int maxLength, int x, int y, char kind, uint8_t fill) {
-  // The line input has no horizontal scrolling, so the field is as wide as
-  // the smaller of the two lengths.
-  int length = std::min(shownWidth, maxLength);
-  length = std::clamp(length, 1, kScreenColumns);
-  const uint8_t savedFill = g_inputLine.fill;
-  g_inputLine.fill = fill;
-  InputLine(x, y, length, g_inputLine.inputFg, g_inputLine.inputBg, kind == 'N' ? 8 : 1, text);
-  g_inputLine.fill = savedFill;
-  if (g_inputLine.lastEndingKey == kKeyEsc) text.clear();
-}

@@ -264,3 +264,35 @@ TEST_F(WindowsTest, SystemQueries) {
 
 }  // namespace
 }  // namespace services_test
+
+namespace services_test {
+namespace {
+
+TEST_F(WindowsTest, InputFieldScrollsWhenTheTextIsLongerThanTheField) {
+  // A 50-character path in a 20-column field: every character is kept, the
+  // field shows the part around the cursor while typing and the start after.
+  std::string text;
+  std::vector<KeyCode> keys;
+  const std::string path = "C:\\MAIL\\EXPORT\\TO\\SOMEWHERE\\FAR\\AWAY\\FILE";
+  for (char c : path) keys.push_back(static_cast<KeyCode>(c));
+  keys.push_back(13);
+  Keys(keys);
+  InputField(text, 20, 50, 32, 14, 'T', 0xB0);
+  EXPECT_EQ(text, path);
+  EXPECT_EQ(Row(14, 32, 51), path.substr(0, 20));
+  EXPECT_EQ(Row(14, 52, 52), std::string(1, ' '));  // nothing drawn past the field
+
+  // Editing keeps working past the shown width: Home, then Del the drive.
+  Keys({kKeyHome, kKeyDel, kKeyDel, kKeyDel, kKeyEnd, 'X', 13});
+  InputField(text, 20, 50, 32, 14, 'T', 0xB0);
+  EXPECT_EQ(text, path.substr(3) + "X");
+
+  // The maximum length holds: a full text takes no more characters.
+  text = std::string(50, 'a');
+  Keys({kKeyEnd, 'b', 13});
+  InputField(text, 20, 50, 32, 14, 'T', 0xB0);
+  EXPECT_EQ(text, std::string(49, 'a') + "b");
+}
+
+}  // namespace
+}  // namespace services_test
