@@ -14,6 +14,7 @@
 #include "msgbase/last_read.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
+#include "picker/file_picker.h"
 #include "platform/cp437.h"
 #include "platform/environment.h"
 #include "platform/scrub.h"
@@ -45,6 +46,7 @@ void StartUp() {
   InitKeyboard();
   InitScreenWriter();
   InitInputLine();
+  InitFilePicker();
   InitConsoleInput();
   InitEditorDisplay();
   CloseFolder(g_reader.files);
