@@ -17,6 +17,12 @@ class DisplayBackend {
   // Reads available raw input bytes, waiting up to timeoutMs (-1: forever).
   // Returns the count, 0 on timeout.
   virtual size_t ReadInput(uint8_t* buffer, size_t capacity, int timeoutMs) = 0;
+  // A wait for the user's next key, bounded in time (not the short wait that
+  // tells ESC alone from an escape sequence). The headless back end answers
+  // it from its script; a terminal waits as ReadInput does.
+  virtual size_t WaitInput(uint8_t* buffer, size_t capacity, int timeoutMs) {
+    return ReadInput(buffer, capacity, timeoutMs);
+  }
   virtual void Bell() = 0;
   // Leaves the terminal as it was found; safe to call more than once.
   virtual void Restore() = 0;
@@ -40,6 +46,10 @@ class DisplayBackend {
 //                   80 characters, UTF-8) and NAME.attr (25 lines of 80
 //                   two-digit hex attributes) into TOBRIND_SNAPSHOT_DIR
 //                   (default: the current directory)
+//      @timeout     the next timed wait for a key (the editor's ESC look-ahead,
+//                   its ^K/^Q prompt pause, a prompt polling for keys) runs
+//                   out with no key; without it such a wait takes the next
+//                   key token, as a user typing on would
 //      #...         a comment to the end of the line
 //  - each key token is one read, so ESC followed by a separate token is ESC
 //    alone, and directives run when the program next asks for input (after

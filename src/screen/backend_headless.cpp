@@ -28,9 +28,31 @@ class HeadlessBackend final : public DisplayBackend {
   // Script keys go only to reads that wait: a timed read (a poll, the ESC
   // delay, a Delay) always finds nothing, which keeps every run the same
   // whatever the machine's speed, and makes an ESC token an ESC alone.
+  // Timed waits for the next key come through WaitInput instead.
   size_t ReadInput(uint8_t* buffer, size_t capacity, int timeoutMs) override {
     if (timeoutMs >= 0 || capacity == 0) return 0;
-    while (next_ < steps_.size() && steps_[next_].kind == ScriptStep::kSnapshot) {
+    return NextKey(buffer, capacity, false);
+  }
+
+  // A timed wait for a key takes the next key token, unless the script says
+  // the wait runs out (@timeout).
+  size_t WaitInput(uint8_t* buffer, size_t capacity, int) override {
+    if (capacity == 0) return 0;
+    return NextKey(buffer, capacity, true);
+  }
+
+  void Bell() override {}
+  void Restore() override {}
+  bool LocalInput() const override { return local_; }
+
+ private:
+  size_t NextKey(uint8_t* buffer, size_t capacity, bool timedWait) {
+    while (next_ < steps_.size() && steps_[next_].kind != ScriptStep::kKey) {
+      if (steps_[next_].kind == ScriptStep::kTimeout) {
+        ++next_;
+        if (timedWait) return 0;
+        continue;  // a blocking read has no timeout to run out
+      }
       WriteSnapshot(steps_[next_].name);
       ++next_;
     }
@@ -51,11 +73,6 @@ class HeadlessBackend final : public DisplayBackend {
     return count;
   }
 
-  void Bell() override {}
-  void Restore() override {}
-  bool LocalInput() const override { return local_; }
-
- private:
   void WriteSnapshot(const std::string& name) {
     if (frame_.empty()) Present(Screen(), ScreenRows, Cursor());
     std::error_code ec;

@@ -102,6 +102,13 @@ bool ParseKeyScript(const std::string& script, std::vector<ScriptStep>& steps, s
       size_t end = i;
       while (end < n && !isSpace(script[end])) ++end;
       const std::string directive = script.substr(i, end - i);
+      if (directive == "@timeout") {
+        ScriptStep step;
+        step.kind = ScriptStep::kTimeout;
+        steps.push_back(step);
+        i = end;
+        continue;
+      }
       if (directive != "@snap") {
         error = "unknown directive " + directive;
         return false;

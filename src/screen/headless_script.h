@@ -1,11 +1,12 @@
 // The key script of the headless back end (see backend.h for its syntax),
-// parsed into steps: the raw bytes of one key read, or a snapshot request.
+// parsed into steps: the raw bytes of one key read, a snapshot request, or
+// a timed wait for a key that runs out.
 #pragma once
 #include <string>
 #include <vector>
 
 struct ScriptStep {
-  enum Kind { kKey, kSnapshot } kind = kKey;
+  enum Kind { kKey, kSnapshot, kTimeout } kind = kKey;
   std::string bytes;  // kKey: what one read delivers
   std::string name;   // kSnapshot: the file name without extension
 };

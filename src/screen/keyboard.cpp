@@ -45,8 +45,9 @@ void Decode(const uint8_t* data, size_t count) {
 // Reads input into the queue until it holds a key or the timeout passes
 // (timeoutMs < 0: no timeout). The frame is sent before every wait, so the
 // user always sees what the program is waiting on. A back end reports 0
-// only when its wait ran out.
-bool FillQueue(int timeoutMs) {
+// only when its wait ran out. `forUser` marks a timed wait for the user's
+// next key, as opposed to the ESC delay.
+bool FillQueue(int timeoutMs, bool forUser = false) {
   KeyboardState& s = State();
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
   uint8_t buffer[256];
@@ -57,11 +58,14 @@ bool FillQueue(int timeoutMs) {
       if (wait < 0 || escLeft < wait) wait = escLeft;
     }
     PresentFrame();
-    const size_t n = Display().ReadInput(buffer, sizeof buffer, wait);
+    const bool userWait = forUser && timeoutMs >= 0 && !s.decoder.Pending();
+    const size_t n = userWait ? Display().WaitInput(buffer, sizeof buffer, wait)
+                              : Display().ReadInput(buffer, sizeof buffer, wait);
     if (n > 0) {
       Decode(buffer, n);
       continue;
     }
+    if (userWait) break;
     if (s.decoder.Pending()) {
       // Nothing followed the held bytes within the ESC delay.
       std::vector<KeyEvent> events;
@@ -124,7 +128,7 @@ bool KeyPressed() {
 
 void WaitForKey() { FillQueue(-1); }
 
-bool WaitForKeyFor(int milliseconds) { return FillQueue(milliseconds < 0 ? 0 : milliseconds); }
+bool WaitForKeyFor(int milliseconds) { return FillQueue(milliseconds < 0 ? 0 : milliseconds, true); }
 
 void Delay(int milliseconds) {
   PresentFrame();

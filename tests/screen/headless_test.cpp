@@ -24,6 +24,10 @@ std::string Steps(const std::string& script) {
       out += "@" + s.name;
       continue;
     }
+    if (s.kind == ScriptStep::kTimeout) {
+      out += "@timeout";
+      continue;
+    }
     out += '[';
     for (char c : s.bytes) {
       const auto b = static_cast<unsigned char>(c);
@@ -45,6 +49,7 @@ TEST(HeadlessScript, Tokens) {
       {"\"ab c\"", "[a] [b] [ ] [c]"},
       {"\"q\\\"\\\\\"", "[q] [\"] [\\]"},
       {"# comment <Bogus>\n\"x\" @snap first\n@snap second # trailing", "[x] @first @second"},
+      {"<Esc> @timeout \"C\"", "[\\27] @timeout [C]"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Steps(c.script), c.want) << c.script;
