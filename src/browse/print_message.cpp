@@ -11,6 +11,7 @@
 #include "platform/printer.h"
 #include "platform/runtime_stop.h"
 #include "platform/scrub.h"
+#include "screen/backend.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
 
@@ -106,6 +107,9 @@ void PrintMessage(uint16_t n) {
   std::string copy = ReadWholeFile(tempName);
   OpenWindow(28, 10, 45, 14, 14, 4, 4);
   PutTextCentredIn(28, 45, 12, 142, 4, "Printing....");
+  // Frames go out when the program waits for a key; a print job may take a
+  // while, so the window is sent now.
+  PresentFrame();
   std::string pages = PrinterPages(copy);
   // A job the printer or its spooler refuses costs the printout, not the
   // session: it is reported and the program goes on.
