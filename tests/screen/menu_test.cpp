@@ -1,36 +1,17 @@
 #include "screen/menu.h"
 
+#include "app/dispatch.h"
+
 #include "screen/screen_writer.h"
 #include "services_support.h"
 
 namespace services_test {
 namespace {
 
+// The program's own menu, as the dispatcher builds it.
 MenuDefinition ProgramMenu() {
   MenuDefinition def{};
-  const char* entries[] = {"\\Main",
-                           " About                ",
-                           " Folders       ALT-F ",
-                           " Delete          DEL ",
-                           " UnDelete        INS ",
-                           " Quit Reading  ALT-Q ",
-                           " Exit Tobrind  ALT-X ",
-                           "\\Post",
-                           " Enter Message     ALT-P ",
-                           " Reply to message  ALT-R ",
-                           "\\Read",
-                           " Messages      ALT-B ",
-                           " Scan for mail ALT-S ",
-                           "\\Utility",
-                           " Forward Message  ALT-O ",
-                           " Message to File  ALT-C ",
-                           " Print Message    ALT-I ",
-                           "\\Edit",
-                           " Header ",
-                           " Text   ",
-                           "\\\\"};
-  size_t i = 0;
-  for (const char* e : entries) def[i++] = e;
+  BuildMenuDefinition(def);
   return def;
 }
 
