@@ -116,7 +116,7 @@ TEST_F(PickFileTest, ScriptedChoices) {
       {"into and back out", "*.*", Script().Repeat(kDown, 3).K({kEnter, kEnter}).Repeat(kDown, 6).K({kEnter}), 0,
        "{root}/notes.txt"},
       {"Alt-B to the parent", "{root}/Sub/", Script().K({kAltB}).Repeat(kDown, 6).K({kEnter}), 0, "{root}/notes.txt"},
-      {"a mask in the specification", "{root}/*.BAK", Script().K({kEnd, kEnter}), 0, "{root}/b.bak"},
+      {"a mask in the file specification", "{root}/*.BAK", Script().K({kEnd, kEnter}), 0, "{root}/b.bak"},
       {"a typed name", "*.*", Script().T("nOTES.TXT").K({kEnter}), 0, "{root}/NOTES.TXT"},
       {"a typed full name", "*.*", Script().T("Q:\\X.TXT").K({kEnter}), 0, "Q:\\X.TXT"},
       {"a typed name left empty", "*.*", Script().T("x").K({8, kEnter}).Repeat(kDown, 6).K({kEnter}), 0,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -154,11 +155,25 @@ TEST_F(DirSearchTest, EntryFields) {
 }
 
 TEST_F(DirSearchTest, ReadOnlyWhenTheUserMayNotWrite) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write every file";
   chmod((dir_ / "Dir/README").c_str(), 0444);
-  SearchRec rec;
-  ASSERT_EQ(FindFirst("C:\\DIR\\README", 0, rec), 0);
-  EXPECT_EQ(rec.attr, kAttrArchive | kAttrReadOnly);
+  chmod((dir_ / "Dir/readme.txt").c_str(), 0666);
+  // Root may write every file, so the search runs as an ordinary user (in a
+  // child, so this process keeps its rights); the tree must let it in.
+  chmod(dir_.path().c_str(), 0755);
+  chmod((dir_ / "Dir").c_str(), 0755);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(250);
+    SearchRec readOnly, writable;
+    if (FindFirst("C:\\DIR\\README", 0, readOnly) != 0) _exit(251);
+    if (FindFirst("C:\\DIR\\README.TXT", 0, writable) != 0) _exit(252);
+    _exit(readOnly.attr == (kAttrArchive | kAttrReadOnly) && writable.attr == kAttrArchive ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong attributes; 25x: the search failed";
 }
 
 TEST_F(DirSearchTest, FileExistsDos) {
