@@ -88,7 +88,7 @@ void SearchPrompt() {
   EditorState& e = g_editor;
   ShowStatus("Search for > ");
   StatusLineInput(e.searchText, 60, false);
-  e.searchOptions = "U";
+  e.searchOptions.assign(1, 'U');
   ShowStatus("");
   SearchAgain();
 }
