@@ -14,6 +14,7 @@ runs = json.load(sys.stdin)["benchmarks"]
 base = runs[0]["real_time"]
 for r in runs:
     extra = "".join(f"  {k}={v:.0f}" for k, v in r.items() if k.endswith("_per_frame") or k.endswith("_per_second"))
-    print(f"{r[\"name\"]:40s} {r[\"real_time\"]:12.1f} {r[\"time_unit\"]}  x{r[\"real_time\"] / base:8.3f}{extra}")
+    name, t, unit = r["name"], r["real_time"], r["time_unit"]
+    print(f"{name:40s} {t:12.1f} {unit}  x{t / base:8.3f}{extra}")
 '
 done
