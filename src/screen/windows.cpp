@@ -19,7 +19,8 @@
 #include "screen/screen_memory.h"
 #include "screen/screen_writer.h"
 
-uint8_t ShadowAttr = 0x08;  // dark grey on black; windows here draw no shadow
+uint8_t ShadowAttr = 0x08;  // dark grey on black
+bool WindowShadows = false;
 
 namespace {
 
@@ -111,25 +112,40 @@ void OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
   SavedWindow w;
   w.view = TargetView();
   int rows = 0;
-  TargetCells(w.view, rows);
+  Cell* cells = TargetCells(w.view, rows);
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  w.x1 = std::max(x1, 1);
-  w.y1 = std::max(y1, 1);
-  w.x2 = std::min(x2, kScreenColumns);
-  w.y2 = std::min(y2, rows);
+  // The window as drawn, clipped to the target.
+  const int left = std::max(x1, 1), top = std::max(y1, 1);
+  const int right = std::min(x2, kScreenColumns), bottom = std::min(y2, rows);
+  // What is saved: the window and, with shadows on, the two columns to its
+  // right and the row below it that the shadow darkens.
+  const int shadowX = WindowShadows ? 2 : 0, shadowY = WindowShadows ? 1 : 0;
+  w.x1 = left;
+  w.y1 = top;
+  w.x2 = std::min(x2 + shadowX, kScreenColumns);
+  w.y2 = std::min(y2 + shadowY, rows);
   SaveRect(w);
   if (g_windows.size() >= kMaxOpenWindows) g_windows.erase(g_windows.begin());
   g_windows.push_back(std::move(w));
-  const SavedWindow& top = g_windows.back();
-  if (top.x2 < top.x1 || top.y2 < top.y1) return;
-  if (top.x2 > top.x1 && top.y2 > top.y1) {
+  if (right < left || bottom < top) return;
+  if (right > left && bottom > top) {
     // A window reaching past an edge is framed where it is visible.
-    DrawFilledFrame(top.x1, top.y1, top.x2, top.y2, fg, bg, style);
+    DrawFilledFrame(left, top, right, bottom, fg, bg, style);
   } else {
     // A one-row or one-column window has no room for a frame: it is cleared.
-    BlankArea(top.x1, top.y1, top.x2, top.y2, fg, bg);
+    BlankArea(left, top, right, bottom, fg, bg);
   }
+  if (!WindowShadows || cells == nullptr) return;
+  // The shadow keeps the characters under it and takes the shadow attribute.
+  auto darken = [&](int x, int y) {
+    if (x >= 1 && x <= kScreenColumns && y >= 1 && y <= rows) cells[(y - 1) * kScreenColumns + (x - 1)].attr = ShadowAttr;
+  };
+  for (int y = y1 + 1; y <= y2 + 1; ++y) {
+    darken(x2 + 1, y);
+    darken(x2 + 2, y);
+  }
+  for (int x = x1 + 2; x <= x2; ++x) darken(x, y2 + 1);
 }
 
 void CloseWindow() {

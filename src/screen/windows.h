@@ -6,6 +6,9 @@
 #include <string>
 
 extern uint8_t ShadowAttr;  // attribute of window shadows
+// When set, windows cast a shadow (two columns right, one row below) in
+// ShadowAttr; CloseWindow puts back what the shadow covered as well.
+extern bool WindowShadows;
 
 void InitScreenServices();
 void OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style);

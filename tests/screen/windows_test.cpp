@@ -32,6 +32,24 @@ TEST_F(WindowsTest, NestedWindowsRestoreWhatLayUnderEach) {
   EXPECT_EQ(Snapshot(), original);
 }
 
+TEST_F(WindowsTest, ShadowsDarkenBesideAndBelowAndAreRestored) {
+  Pattern();
+  const auto original = Snapshot();
+  WindowShadows = true;
+  OpenWindow(10, 5, 20, 8, 15, 1, 1);
+  WindowShadows = false;
+  for (auto [x, y] : {std::pair{21, 6}, {22, 6}, {21, 9}, {22, 9}, {12, 9}, {20, 9}}) {
+    EXPECT_EQ(ScreenCell(x, y).attr, ShadowAttr) << x << "," << y;
+    EXPECT_EQ(ScreenCell(x, y).ch, original[static_cast<size_t>((y - 1) * 80 + (x - 1))].ch) << x << "," << y;
+  }
+  // The shadow falls to the lower right: the top row and the first two
+  // columns below the window keep their colours.
+  EXPECT_EQ(ScreenCell(21, 5), original[4 * 80 + 20]);
+  EXPECT_EQ(ScreenCell(11, 9), original[8 * 80 + 10]);
+  CloseWindow();
+  EXPECT_EQ(Snapshot(), original);
+}
+
 TEST_F(WindowsTest, WindowDrawsFrameAndClearsInside) {
   OpenWindow(10, 5, 20, 8, 15, 1, 1);
   EXPECT_EQ(ScreenCell(10, 5).ch, 0xDA);
