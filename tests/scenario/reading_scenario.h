@@ -71,14 +71,16 @@ class ReadingScenario : public ::testing::Test {
   // Runs the program with the key script; every run starts a new snapshot
   // directory, so names may repeat between runs.
   // Extra variables (the printer LPT1, DOS_DRIVE_X) are set for this run.
-  RunResult Run(const std::string& script, const std::vector<std::pair<std::string, std::string>>& extraEnv = {}) {
+  // Command-line arguments go to the program as given.
+  RunResult Run(const std::string& script, const std::vector<std::pair<std::string, std::string>>& extraEnv = {},
+                const std::vector<std::string>& args = {}) {
     ++runs_;
     snaps_ = root_ / ("snaps" + std::to_string(runs_));
     fs::create_directories(snaps_);
     std::vector<std::pair<std::string, std::string>> env = {
         {"TOBRIND_SNAPSHOT_DIR", snaps_.string()}, {"TASK", "1"}, {"LC_ALL", "C.UTF-8"}};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    return scenario_.Run(script, {}, env);
+    return scenario_.Run(script, args, env);
   }
 
   // Row y (1-based) of a snapshot of the last run, one character per column.
