@@ -143,48 +143,50 @@ void EnterMessage() {
   if (!fileSubject) header.Subject = Cut(subject, kSubjectCapacity);
   FormRelease();
 
-  uint16_t result = 0;
-  EditMessage(result, 0);
-  if (result == 0) {
-    MessageBox(18, 10, 14, 4, 9, " Message Aborted - Press any key to continue ");
-    BackToIdleScreen();
-    Finish();
-    return;
-  }
-  if (result != 1) {
-    DrawMainScreen();
-    ScrubFreeMemory();
-    ShowMessageNumberLabel();
-    Finish();
-    return;
-  }
+  // A text too long to store goes back to the editor whole (QXTEMP.TMP holds
+  // what was saved), to be shortened or abandoned: nothing typed is lost.
+  for (uint8_t mode = 0;; mode = 1) {
+    uint16_t result = 0;
+    EditMessage(result, mode);
+    if (result == 0) {
+      MessageBox(18, 10, 14, 4, 9, " Message Aborted - Press any key to continue ");
+      BackToIdleScreen();
+      Finish();
+      return;
+    }
+    if (result != 1) {
+      DrawMainScreen();
+      ScrubFreeMemory();
+      ShowMessageNumberLabel();
+      Finish();
+      return;
+    }
 
-  {
     WipedBuffer text(kTextBufferSize + kAppendRoom);
     const uint32_t room = TextRoom(kind);
     // One byte more than the room tells a text that does not fit from one
     // that fills the room exactly.
     const uint32_t length = ImportTempFile(text.data(), room + 1);
     if (length > room) {
-      // Refused rather than cut: QXTEMP.TMP keeps the whole text.
-      MessageBox(12, 10, 14, 4, 9, " Message too long - Message not written - Press any key to continue ");
-    } else {
-      if (!OpenFolderForWriting(g_reader.folderNumber, g_reader.files)) {
-        StopWithText("\xFE Error oppening area for write - Please report this to your Brenix beta site", 2);
-      }
-      CompleteNewHeader(header, kind, length);
-      const bool stored = AppendMessage(g_reader.files, header, text.data(), g_reader.versionText) != 0;
-      if (stored) {
-        CloseFolder(g_reader.files);
-        const int err = DosDelete(TempFileName());
-        if (err != kDosOk && err != kDosFileNotFound) RuntimeError(err, "EnterMessage");
-      } else {
-        MessageBox(12, 10, 14, 4, 9, " Disk error - Message not written - Press any key to continue ");
-        CloseFolder(g_reader.files);
-        // The next key is left for the command loop.
-        WaitForKey();
-      }
+      MessageBox(12, 10, 14, 4, 9, " Message too long - Please shorten it - Press any key to continue ");
+      continue;
     }
+    if (!OpenFolderForWriting(g_reader.folderNumber, g_reader.files)) {
+      StopWithText("\xFE Error oppening area for write - Please report this to your Brenix beta site", 2);
+    }
+    CompleteNewHeader(header, kind, length);
+    const bool stored = AppendMessage(g_reader.files, header, text.data(), g_reader.versionText) != 0;
+    if (stored) {
+      CloseFolder(g_reader.files);
+      const int err = DosDelete(TempFileName());
+      if (err != kDosOk && err != kDosFileNotFound) RuntimeError(err, "EnterMessage");
+    } else {
+      MessageBox(12, 10, 14, 4, 9, " Disk error - Message not written - Press any key to continue ");
+      CloseFolder(g_reader.files);
+      // The next key is left for the command loop.
+      WaitForKey();
+    }
+    break;
   }
   DrawMainScreen();
   ScrubFreeMemory();

@@ -222,14 +222,17 @@ TEST_F(EnterScenario, TextThatFillsTheRoomIsStoredALongerOneIsRefused) {
   EXPECT_EQ(h.TextLength, 32001);
   EXPECT_EQ(StoredText(1, before + 1), expected + std::string(1, '\0'));
 
-  const auto headers = ReadBytes(HeaderFile(1));
-  r = Run(ChooseFolder(1) + write + typed + Keys("one more") + "<Alt-S> @snap refused <Space> @snap end");
-  EXPECT_EQ(Row("refused", 10).find(" Message too long - Message not written - Press any key to continue "), 11u)
+  // One line more is refused, and the editor comes back with the whole text:
+  // deleting that line stores the rest.
+  r = Run(ChooseFolder(1) + write + typed + Keys("one more") +
+          "<Alt-S> @snap refused <Space> @snap again <Ctrl-End> <Ctrl-Y> <Alt-S> @snap end");
+  EXPECT_EQ(Row("refused", 10).find(" Message too long - Please shorten it - Press any key to continue "), 11u)
       << Row("refused", 10);
+  EXPECT_EQ(Row("again", 25).find("Max Lines"), 0u) << Row("again", 25);
   EXPECT_EQ(At("end", 55, 2, 9), "Message #");
-  EXPECT_EQ(ReadBytes(HeaderFile(1)), headers);
-  // The text is not lost: the editor's file keeps it.
-  EXPECT_TRUE(TempFileExists());
+  ASSERT_EQ(HeaderCountOf(1), before + 2);
+  EXPECT_EQ(StoredText(1, before + 2), expected + std::string(1, '\0'));
+  EXPECT_FALSE(TempFileExists());
 }
 
 }  // namespace
