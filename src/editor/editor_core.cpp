@@ -33,8 +33,6 @@ int Width() { return std::max<int>(E().wrapWidth, 1); }
 std::string& Text(int n) { return LineRecord(n).text; }
 int Len(int n) { return static_cast<int>(LineRecord(n).text.size()); }
 
-std::string TempFileName() { return g_config.systemPath + "QXTEMP.TMP"; }
-
 // A message on the status line until the next key.
 void StatusMessage(const std::string& text) {
   ShowStatus(text);

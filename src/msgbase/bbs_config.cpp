@@ -58,3 +58,5 @@ std::string FolderFileName(uint16_t folder, bool header) {
   // folders 1001 to 1009 one pair of file names (up to 9999 the names stay 8.3).
   return MsgBasePath() + "AREA" + NumberText((n - 1) / 100 + 1) + (header ? "\\MSGH" : "\\MSGT") + digits + ".BBS";
 }
+
+std::string TempFileName() { return g_config.systemPath + "QXTEMP.TMP"; }

@@ -25,3 +25,6 @@ std::string MsgBasePath();
 std::string UserBasePath();
 // MsgBasePath + AREAn\MSGHnnn.BBS or AREAn\MSGTnnn.BBS
 std::string FolderFileName(uint16_t folder, bool header);
+// The temporary message file the editor and the writing commands share:
+// SystemPath + "QXTEMP.TMP".
+std::string TempFileName();

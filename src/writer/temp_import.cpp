@@ -4,8 +4,6 @@
 #include "platform/dos_file.h"
 #include "platform/runtime_stop.h"
 
-std::string TempFileName() { return g_config.systemPath + "QXTEMP.TMP"; }
-
 uint32_t ImportTempFile(uint8_t* buffer, uint32_t capacity) {
   DosFile file;
   // Read/write deny none, as the editor may still hold the file it just saved.

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// SystemPath + "QXTEMP.TMP".
-std::string TempFileName();
+#include "msgbase/bbs_config.h"  // TempFileName
+
 // Reads the file up to its end or the first 1Ah byte: LF is dropped, A1h
 // becomes CR, every other byte is stored as it is. Stops (never overruns)
 // when the buffer holds `capacity` bytes. Returns the text length. A file
