@@ -128,6 +128,17 @@ void LeaveToMainScreen() {
   ShowMessageNumberLabel();
 }
 
+// Leaving the reader for the idle screen (Alt-Q, or UnDelete from its menu).
+void QuitReader() {
+  SelectScreen();
+  g_reader.lastCommand = 'Q';
+  g_reader.menuChoice.menu = 0;
+  RestoreScreen(3);
+  DropScreen(3);
+  LeaveToMainScreen();
+  CloseFolder(g_reader.files);
+}
+
 // Runs the pair through the dispatcher as if chosen, and puts the current
 // message number back: a reply or a scan must not move the reader.
 void RunFromReader(uint8_t menu, uint8_t item) {
@@ -239,12 +250,7 @@ void MessageViewer() {
         g_reader.SetCurrentMessage(remembered);
         const MenuChoice c = g_reader.menuChoice;
         if (c.menu == 1 && c.item == 4) {
-          g_reader.lastCommand = 'Q';
-          g_reader.menuChoice.menu = 0;
-          RestoreScreen(3);
-          DropScreen(3);
-          LeaveToMainScreen();
-          CloseFolder(g_reader.files);
+          QuitReader();
           return;
         }
         if (g_reader.folderNumber != folder) {
@@ -264,13 +270,7 @@ void MessageViewer() {
         break;
       }
       case kKeyAltQ:
-        SelectScreen();
-        g_reader.lastCommand = 'Q';
-        g_reader.menuChoice.menu = 0;
-        RestoreScreen(3);
-        DropScreen(3);
-        LeaveToMainScreen();
-        CloseFolder(g_reader.files);
+        QuitReader();
         return;
       case kKeyAltX:
         SelectScreen();
