@@ -89,7 +89,9 @@ void PrintMessage(uint16_t n) {
     return;
   }
 
-  const std::string tempName = g_config.systemPath + "qxtemp.tmp";
+  // The copy goes through this program's own temporary file; one that
+  // cannot be written (a full disk) costs the printout, not the session.
+  int e = kDosOk;
   {
     WipedBuffer text(kCopyTextBufferSize);
     if (!ReadMessageForCopy(n, g_reader.header, text.data(), kCopyTextBufferSize)) {
@@ -97,14 +99,21 @@ void PrintMessage(uint16_t n) {
       return;
     }
     DosFile temp;
-    int e = DosCreate(temp, tempName);
-    if (e != kDosOk) RuntimeError(e, "PrintMessage");
-    e = WriteMessageCopy(temp, 77, g_reader.header, text.data(), kCopyTextBufferSize);
-    if (e != kDosOk) RuntimeError(e, "WriteMessageCopy");
+    e = ReserveTempFile();
+    if (e == kDosOk) e = DosCreate(temp, TempFileName());
+    if (e == kDosOk) e = WriteMessageCopy(temp, 77, g_reader.header, text.data(), kCopyTextBufferSize);
+  }
+  if (e != kDosOk) {
+    RemoveTempFile();
+    ScrubFreeMemory();
+    MessageBox(5, 10, 14, 4, 4, " Cannot write the temporary file - Message not printed - Press any key ");
+    RefreshStep();
+    g_reader.menuChoice.menu = 0;
+    return;
   }
   ScrubFreeMemory();
 
-  std::string copy = ReadWholeFile(tempName);
+  std::string copy = ReadWholeFile(TempFileName());
   OpenWindow(28, 10, 45, 14, 14, 4, 4);
   PutTextCentredIn(28, 45, 12, 142, 4, "Printing....");
   // Frames go out when the program waits for a key; a print job may take a
@@ -123,7 +132,7 @@ void PrintMessage(uint16_t n) {
   WipeString(pages);
   WipeString(copy);
   CloseWindow();
-  DosDelete(tempName);
+  RemoveTempFile();
   if (!printed) {
     MessageBox(18, 10, 14, 4, 4, " Printer error - Message not printed - Press any key ");
     RefreshStep();

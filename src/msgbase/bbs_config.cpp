@@ -1,5 +1,14 @@
 #include "msgbase/bbs_config.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+
 #include "platform/dir_search.h"
 #include "platform/environment.h"
 
@@ -59,4 +68,58 @@ std::string FolderFileName(uint16_t folder, bool header) {
   return MsgBasePath() + "AREA" + NumberText((n - 1) / 100 + 1) + (header ? "\\MSGH" : "\\MSGT") + digits + ".BBS";
 }
 
-std::string TempFileName() { return g_config.systemPath + "QXTEMP.TMP"; }
+namespace {
+
+struct TempFileState {
+  int attempt = 0;      // the letter of the name: 0-9, A-Z
+  bool held = false;    // this program created the file and has not removed it
+  bool exitHook = false;
+  std::string hostPath;  // of the file held, for the removal at exit
+};
+TempFileState g_temp;
+
+char Base36(unsigned value) { return "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[value % 36]; }
+
+void RemoveTempFileAtExit() {
+  if (g_temp.held) unlink(g_temp.hostPath.c_str());
+  g_temp.held = false;
+}
+
+}  // namespace
+
+std::string TempFileName() {
+  // Process ids stay below 2^22, which five base-36 digits hold.
+  unsigned pid = static_cast<unsigned>(getpid());
+  std::string name = "QX00000" + std::string(1, Base36(static_cast<unsigned>(g_temp.attempt)));
+  for (int i = 6; i >= 2; --i) {
+    name[static_cast<size_t>(i)] = Base36(pid);
+    pid /= 36;
+  }
+  return g_config.systemPath + name + "." + ZeroPadNumber(g_config.nodeNumber, 3);
+}
+
+int ReserveTempFile() {
+  if (g_temp.held) return kDosOk;
+  for (; g_temp.attempt < 36; ++g_temp.attempt) {
+    std::string host;
+    const int rc = ResolveForCreate(TempFileName(), host);
+    if (rc != kDosOk) return rc;
+    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      close(fd);
+      g_temp.held = true;
+      g_temp.hostPath = host;
+      if (!g_temp.exitHook) g_temp.exitHook = std::atexit(RemoveTempFileAtExit) == 0;
+      return kDosOk;
+    }
+    // A file of this name was left by a run that died with this node number
+    // and process id: it is not ours to reuse, the next letter is tried.
+    if (errno != EEXIST) return errno == ENOSPC || errno == EDQUOT ? kDosShortWrite : kDosAccessDenied;
+  }
+  return kDosAccessDenied;
+}
+
+void RemoveTempFile() {
+  DosDelete(TempFileName());
+  g_temp.held = false;
+}

@@ -25,6 +25,17 @@ std::string MsgBasePath();
 std::string UserBasePath();
 // MsgBasePath + AREAn\MSGHnnn.BBS or AREAn\MSGTnnn.BBS
 std::string FolderFileName(uint16_t folder, bool header);
-// The temporary message file the editor and the writing commands share:
-// SystemPath + "QXTEMP.TMP".
+// The temporary message file of this program: the editor and the writing
+// commands hand the text through it. Every running program has its own, in
+// the system directory, named from the node number and the process id
+// (QXppppps.nnn: the process id in base 36, a letter that changes only when a
+// dead run left a file of that name, the node number), so that nodes
+// entering, replying or printing at the same time never share one.
 std::string TempFileName();
+// Creates the temporary file anew and empty, exclusively (never an existing
+// file of another run) and readable by this user only, unless this program
+// holds it already. Returns a DOS error number (0: it exists, empty or not).
+int ReserveTempFile();
+// Removes the temporary file after use. The program also removes it when it
+// ends normally.
+void RemoveTempFile();

@@ -4,7 +4,6 @@
 
 #include "app/main_screen.h"
 #include "app/startup.h"
-#include "editor/editor_core.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
 #include "platform/dos_file.h"
@@ -14,8 +13,8 @@
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
+#include "writer/compose.h"
 #include "writer/netmail_form.h"
-#include "writer/temp_import.h"
 
 namespace {
 
@@ -100,6 +99,10 @@ void EnterMessage() {
     Finish();
     return;
   }
+  if (OfferDraft()) {
+    ShowMessageNumberLabel();
+    return;
+  }
   const bool isPrivate = AskYesNo(23, " Is this message private ? y/N ") == 'Y';
 
   MsgHeader& header = g_reader.header;
@@ -143,51 +146,31 @@ void EnterMessage() {
   if (!fileSubject) header.Subject = Cut(subject, kSubjectCapacity);
   FormRelease();
 
-  // A text too long to store goes back to the editor whole (QXTEMP.TMP holds
-  // what was saved), to be shortened or abandoned: nothing typed is lost.
-  for (uint8_t mode = 0;; mode = 1) {
-    uint16_t result = 0;
-    EditMessage(result, mode);
-    if (result == 0) {
-      MessageBox(18, 10, 14, 4, 9, " Message Aborted - Press any key to continue ");
-      BackToIdleScreen();
-      Finish();
-      return;
-    }
-    if (result != 1) {
-      DrawMainScreen();
-      ScrubFreeMemory();
-      ShowMessageNumberLabel();
-      Finish();
-      return;
-    }
-
-    WipedBuffer text(kTextBufferSize + kAppendRoom);
-    const uint32_t room = TextRoom(kind);
-    // One byte more than the room tells a text that does not fit from one
-    // that fills the room exactly.
-    const uint32_t length = ImportTempFile(text.data(), room + 1);
-    if (length > room) {
-      MessageBox(12, 10, 14, 4, 9, " Message too long - Please shorten it - Press any key to continue ");
-      continue;
-    }
-    if (!OpenFolderForWriting(g_reader.folderNumber, g_reader.files)) {
-      StopWithText("\xFE Error oppening area for write - Please report this to your Brenix beta site", 2);
-    }
-    CompleteNewHeader(header, kind, length);
-    const bool stored = AppendMessage(g_reader.files, header, text.data(), g_reader.versionText) != 0;
-    if (stored) {
-      CloseFolder(g_reader.files);
-      const int err = DosDelete(TempFileName());
-      if (err != kDosOk && err != kDosFileNotFound) RuntimeError(err, "EnterMessage");
-    } else {
-      MessageBox(12, 10, 14, 4, 9, " Disk error - Message not written - Press any key to continue ");
-      CloseFolder(g_reader.files);
-      // The next key is left for the command loop.
-      WaitForKey();
-    }
-    break;
+  Draft base;
+  base.kind = DraftKind::kNewMessage;
+  base.folder = g_reader.folderNumber;
+  base.header = header;
+  WipedBuffer text(kTextBufferSize + kAppendRoom);
+  uint32_t length = 0;
+  const uint16_t result = EditAndImport(0, base, text, length, 12);
+  if (result == 0) {
+    AbandonComposed();
+    MessageBox(18, 10, 14, 4, 9, " Message Aborted - Press any key to continue ");
+    BackToIdleScreen();
+    Finish();
+    return;
   }
+  if (result != 1) {
+    AbandonComposed();
+    DrawMainScreen();
+    ScrubFreeMemory();
+    ShowMessageNumberLabel();
+    Finish();
+    return;
+  }
+  CompleteNewHeader(header, kind, length);
+  StoreComposed(header, text, base,
+                "\xFE Error oppening area for write - Please report this to your Brenix beta site");
   DrawMainScreen();
   ScrubFreeMemory();
   ShowMessageNumberLabel();

@@ -1,6 +1,8 @@
 #include "writer/header_edit.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "app/main_screen.h"
 #include "app/startup.h"
@@ -20,6 +22,7 @@ constexpr size_t kNameCapacity = 35;
 constexpr size_t kSubjectCapacity = 72;
 constexpr size_t kNameWidth = 25;
 constexpr size_t kSubjectWidth = 66;
+constexpr int kLockRetryMilliseconds = 500;
 
 void NoMessageBox() {
   MessageBox(12, 10, 14, 4, 9, " You must select a message first - Press any key to continue ");
@@ -36,6 +39,34 @@ std::string Chosen(const std::string& started, const std::string& edited, const 
 std::string Cut(std::string text, size_t capacity) {
   if (text.size() > capacity) text.resize(capacity);
   return text;
+}
+
+// The protection of a header rewrite: the folder's text file held deny-write,
+// as an append holds it while it links a reply into a chain, and the
+// record's lock. False when the user gave up waiting (ESC).
+DosFile g_appendGuard;
+
+bool RereadForRewrite(FolderFiles& files, uint16_t n, MsgHeader& header) {
+  if (!OpenShared(g_appendGuard, 1, kOpenReadWriteDenyWrite, files.text.name)) return false;
+  while (!LockRecords(files.header, n - 1u, 1)) {
+    // Delay keeps the screen current; a back end without real input returns
+    // from it at once, so the rest of the step is slept here.
+    const auto start = std::chrono::steady_clock::now();
+    Delay(kLockRetryMilliseconds);
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(kLockRetryMilliseconds));
+    if (KeyPressed() && ReadKey() == kKeyEsc) {
+      DosClose(g_appendGuard);
+      return false;
+    }
+  }
+  uint32_t count = 0;
+  if (!ReadHeader(files.header, n, header, count)) RuntimeError(kDosReadPastEnd, "HeaderEdit");
+  return true;
+}
+
+void EndRewrite(FolderFiles& files, uint16_t n) {
+  UnlockRecords(files.header, n - 1u, 1);
+  DosClose(g_appendGuard);
 }
 
 }  // namespace
@@ -94,7 +125,20 @@ void HeaderEdit(uint16_t n) {
     return;
   }
 
-  ApplyHeaderEdit(g_reader.header, started, edited);
+  // Other nodes work on the folder while the form is open: a reply links
+  // itself to this message, a deletion flags it. The record is read again
+  // just before it is written, and only the three names change.
+  MsgHeader fresh;
+  if (!RereadForRewrite(files, n, fresh)) {
+    CloseWindow();
+    FormRelease();
+    CloseFolder(files);
+    DrawMainScreen();
+    ShowMessageNumberLabel();
+    return;
+  }
+  ApplyHeaderEdit(fresh, started, edited);
+  g_reader.header = fresh;
   BlankArea(13, 2, 13 + 28 - 1, 3, 11, 1);
   BlankArea(13, 4, 13 + 66 - 1, 4, 11, 1);
   PutText(13, 2, 11, 1, g_reader.header.FromName);
@@ -102,6 +146,7 @@ void HeaderEdit(uint16_t n) {
   PutText(13, 4, 11, 1, g_reader.header.Subject);
 
   WriteHeader(files, n, g_reader.header);
+  EndRewrite(files, n);
   CloseFolder(files);
   CloseWindow();
   FormRelease();

@@ -67,11 +67,17 @@ uint16_t AddressPartValue(const std::string& text) {
   return static_cast<uint16_t>(value);
 }
 
-void NetmailForm(uint8_t& action) {
+void NetmailForm(uint8_t& action, const NetAddress* start) {
   MsgHeader& header = g_reader.header;
   SaveScreen(2);
 
   AddressTexts texts;
+  if (start != nullptr) {
+    texts.zone = std::to_string(start->zone);
+    texts.net = std::to_string(start->net);
+    texts.node = std::to_string(start->node);
+    texts.point = std::to_string(start->point);
+  }
   bool crash = false, killSent = false, receipt = false, fileAttach = false, fileRequest = false;
 
   OpenWindow(19, 8, 60, 15, 15, 1, 2);

@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <string>
 
-// Sets action to 99 when the user confirms the details.
-void NetmailForm(uint8_t& action);
+#include "msgbase/records.h"
+
+// Sets action to 99 when the user confirms the details. The address fields
+// start empty, or with `start` filled in (a reply's destination).
+void NetmailForm(uint8_t& action, const NetAddress* start = nullptr);
 
 // One part of the address as typed: leading blanks are skipped, an optional
 // "+" may come first; an empty text, a negative one, one that is not a number

@@ -1,7 +1,6 @@
 #include "writer/reply.h"
 
 #include "app/main_screen.h"
-#include "editor/editor_core.h"
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
@@ -11,29 +10,19 @@
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
+#include "writer/compose.h"
+#include "writer/netmail_form.h"
 #include "writer/quote_export.h"
-#include "writer/temp_import.h"
 
 namespace {
 
-// The message text buffer of 32,001 bytes, plus the room AppendMessage
-// copies behind the text, so that a local text of the full 32,000 bytes
-// keeps that room too.
+// The answered message's text is read into the program's 32,001-byte buffer.
 constexpr uint32_t kTextBufferSize = 32001;
-constexpr uint32_t kAppendRoom = 320;
 constexpr size_t kNameCapacity = 35;
 constexpr size_t kSubjectCapacity = 72;
 
 std::string Cut(const std::string& text, size_t capacity) {
   return text.size() > capacity ? text.substr(0, capacity) : text;
-}
-
-// The longest text the folder stores whole: netmail and echomail texts get
-// an identification line (and echomail the tear and origin lines) in the
-// room behind them.
-uint32_t TextRoom(uint8_t folderKind) {
-  if (folderKind == kFolderNetmail || folderKind == kFolderEchomail) return kTextBufferSize - kAppendRoom;
-  return kTextBufferSize - 1;
 }
 
 uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 32) : key; }
@@ -49,26 +38,25 @@ bool AskPrivate() {
 
 void Finish() { g_reader.menuChoice.menu = 0; }
 
-void DeleteTempFile() {
-  const int e = DosDelete(TempFileName());
-  if (e != kDosOk && e != kDosFileNotFound) RuntimeError(e, "DeleteTempFile");
-}
-
-// The header the editor works under, in the main screen's header box.
-void ShowHeader(const MsgHeader& h) {
-  PutText(55, 3, 15, 1, std::string(24, ' '));
-  PutText(13, 2, 11, 1, std::string(28, ' '));
-  PutText(13, 3, 11, 1, std::string(28, ' '));
-  PutText(13, 4, 11, 1, std::string(52, ' '));
-  PutText(13, 2, 11, 1, h.FromName);
-  PutText(13, 3, 11, 1, h.ToName);
-  PutText(13, 4, 11, 1, h.Subject);
-}
-
 void OpenCurrentFolder() {
   if (!OpenFolder(g_reader.folderNumber, g_reader.files)) {
     StopWithText("\xFE Open Msg Area error - Please repor thiis to your Brenix support site", 2);
   }
+}
+
+// Runs the netmail form with `address` filled in until the user confirms.
+// The form's options (crash, kill sent, ...) apply to the reply; an attached
+// or requested file's name becomes its subject, as for a new message.
+void AddressReply(NetAddress address) {
+  MsgHeader& header = g_reader.header;
+  const std::string subject = header.Subject;
+  uint8_t action = 0;
+  while (action != 99) {
+    header.Subject = subject;
+    NetmailForm(action, &address);
+    address = header.DestAddress;
+  }
+  if (!TestBit(kNetFileAttach, header.NetAttr) && !TestBit(kNetFileRequest, header.NetAttr)) header.Subject = subject;
 }
 
 uint16_t MessagesInFolder() {
@@ -76,14 +64,6 @@ uint16_t MessagesInFolder() {
   const uint16_t count = HeaderCount(g_reader.files);
   CloseFolder(g_reader.files);
   return count;
-}
-
-void RunEditor(uint16_t& result) {
-  ScrubFreeStack();
-  ScrubFreeMemory();
-  EditMessage(result, 1);
-  ScrubFreeStack();
-  ScrubFreeMemory();
 }
 
 }  // namespace
@@ -112,13 +92,15 @@ MsgHeader TextEditHeader(const MsgHeader& edited, uint16_t editedNumber) {
   MsgHeader h = edited;
   h.ReplyTo = editedNumber;
   h.SeeAlso = 0;
-  h.DestAddress = NetAddress{};
-  h.OrigAddress = NetAddress{};
+  // The addresses stay: an edited netmail goes where the original went
+  // (AppendMessage sets the origin, and clears both outside netmail).
   h.Reserved1 = 0;
   return h;
 }
 
 void RewriteMessage(uint16_t n, bool reply) {
+  // An unsent reply or message of this user in this folder comes first.
+  if (reply && g_reader.folderName != kNoFolderName && OfferDraft()) return;
   if (TestBit(kAttrDeleted, g_reader.header.MsgAttr)) {
     MessageBox(12, 10, 14, 4, 9, " This message has been deleted - Press any key to continue ");
     Finish();
@@ -139,69 +121,50 @@ void RewriteMessage(uint16_t n, bool reply) {
   const bool isPrivate = reply && AskPrivate();
 
   OpenCurrentFolder();
-
   const uint8_t kind = g_reader.files.record.kind;
-
-  DosFile temp;
-  int e = DosCreate(temp, TempFileName());
-  if (e != kDosOk) RuntimeError(e, reply ? "ReplyToMessage" : "EditMessageText");
+  std::string exported;
   {
     WipedBuffer text(kTextBufferSize);
     uint32_t got = 0;
     if (!ReadMessage(g_reader.files, n, g_reader.header, text.data(), kTextBufferSize, got)) {
       StopWithText("\xFE Error reading message - Please report this to your Brenix support site", 2);
     }
-    if (reply) {
-      e = DosWrite(temp, kQuotationMark, sizeof kQuotationMark - 1);
-      if (e != kDosOk) RuntimeError(e, "ReplyToMessage");
-    }
-    ExportLinesToFile(temp, text.data(), got, reply ? kQuotationMark : "");
+    if (reply) exported = kQuotationMark;
+    exported += LineExport(text.data(), got, reply ? kQuotationMark : "");
   }
   ScrubFreeMemory();
   CloseFolder(g_reader.files);
+  const bool written = WriteTempFileOrSay(exported);
+  WipeString(exported);
+  if (!written) {
+    DrawMainScreen();
+    Finish();
+    return;
+  }
 
   const MsgHeader original = g_reader.header;
-  if (reply) g_reader.header = ReplyHeader(original, n, g_reader.userName, isPrivate);
-  ShowHeader(g_reader.header);
-
-  const uint32_t room = TextRoom(kind);
-  WipedBuffer text(kTextBufferSize + kAppendRoom);
-  uint32_t length = 0;
-  for (;;) {
-    uint16_t result = 0;
-    RunEditor(result);
-    if (result != 1) {
-      DeleteTempFile();
-      DrawMainScreen();
-      Finish();
-      return;
-    }
-    // One byte more than the room tells a text that does not fit from one
-    // that fills it exactly.
-    length = ImportTempFile(text.data(), room + 1);
-    if (length <= room) break;
-    // Cutting would lose the end of the text: the editor gets it back whole
-    // (QXTEMP.TMP holds what was saved) to be shortened, or abandoned.
-    WipeBytes(text.data(), text.size());
-    MessageBox(6, 10, 14, 4, 9, " Message too long - Please shorten it - Press any key to continue ");
-  }
-
-  if (!OpenFolderForWriting(g_reader.folderNumber, g_reader.files)) {
-    StopWithText("\xFE Error opening area for write - Please report this to your Brenix support site", 2);
-  }
   MsgHeader& header = g_reader.header;
   header = reply ? ReplyHeader(original, n, g_reader.userName, isPrivate) : TextEditHeader(original, n);
-  header.TextLength = static_cast<int32_t>(length);
-  if (AppendMessage(g_reader.files, header, text.data(), g_reader.versionText) != 0) {
-    CloseFolder(g_reader.files);
-    DeleteTempFile();
-  } else {
-    // QXTEMP.TMP keeps the text that could not be stored.
-    MessageBox(12, 10, 14, 4, 9, " Disk error - Message not written - Press any key to continue ");
-    CloseFolder(g_reader.files);
-    // The next key is left for the command loop.
-    WaitForKey();
+  // A netmail reply goes back where the answered message came from; the
+  // user confirms or changes that address in the netmail form.
+  if (reply && kind == kFolderNetmail) AddressReply(original.OrigAddress);
+  ShowEditorHeader(header);
+
+  Draft base;
+  base.kind = reply ? DraftKind::kReply : DraftKind::kTextEdit;
+  base.folder = g_reader.folderNumber;
+  base.answered = n;
+  base.header = header;
+  WipedBuffer text(kComposeBufferSize);
+  uint32_t length = 0;
+  if (EditAndImport(1, base, text, length, 6) != 1) {
+    AbandonComposed();
+    DrawMainScreen();
+    Finish();
+    return;
   }
+  header.TextLength = static_cast<int32_t>(length);
+  StoreComposed(header, text, base, "\xFE Error opening area for write - Please report this to your Brenix support site");
   ScrubFreeMemory();
   DrawMainScreen();
   Finish();

@@ -72,7 +72,8 @@ class EditMessageTest : public ::testing::Test {
     argv[3] = nullptr;
     SetCommandLine(3, argv);
   }
-  std::string TempPath() const { return (dir / "QXTEMP.TMP").string(); }
+  // The program's own temporary file, under the system directory set above.
+  std::string TempPath() const { return (dir / TempFileName().substr(g_config.systemPath.size())).string(); }
   std::string ReadTemp() const {
     std::ifstream in(TempPath(), std::ios::binary);
     std::stringstream s;

@@ -1,6 +1,7 @@
 // Message to File and Print Message on the demo BBS: the files and printer
 // bytes they write, their questions and boxes.
 #include "scenario/reading_scenario.h"
+#include "scenario/writing_support.h"
 
 namespace reading {
 namespace {
@@ -35,12 +36,7 @@ class ExportScenario : public ReadingScenario {
   std::string ToFileKeys(const std::string& path, const std::string& name) const {
     return "<Alt-C> \"" + path + "\" <Enter> \"" + name + "\" <Enter> ";
   }
-  bool TempFileLeft() const {
-    for (const auto& e : fs::directory_iterator(Bbs())) {
-      if (ToUpper(e.path().filename().string()) == "QXTEMP.TMP") return true;
-    }
-    return false;
-  }
+  bool TempFileLeft() const { return writing::TempFileLeft(Bbs()); }
   static std::string ToUpper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;

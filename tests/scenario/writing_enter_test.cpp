@@ -1,6 +1,7 @@
 // Entering a new message on the demo BBS: the private question, the header
 // form, the netmail form, the editor and the stored message, byte for byte.
 #include "scenario/reading_scenario.h"
+#include "scenario/writing_support.h"
 
 namespace reading {
 namespace {
@@ -20,7 +21,7 @@ class EnterScenario : public ReadingScenario {
       return "<text outside the file>";
     return std::string(bytes.begin() + h.TextStart, bytes.begin() + h.TextStart + h.TextLength);
   }
-  bool TempFileExists() const { return fs::exists(Bbs() / "QXTEMP.TMP") || fs::exists(Bbs() / "qxtemp.tmp"); }
+  bool TempFileExists() const { return writing::TempFileLeft(Bbs()); }
 };
 
 TEST_F(EnterScenario, LocalMessageIsStoredWithItsHeader) {

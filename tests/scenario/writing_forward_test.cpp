@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "scenario/reading_scenario.h"
+#include "scenario/writing_support.h"
 
 namespace reading {
 namespace {
@@ -45,7 +46,7 @@ TEST_F(ForwardScenario, CopyGoesToThePickedFolderAndTheSourceStaysCurrent) {
   EXPECT_EQ(Header(10, 1).SeeAlso, 0);
   EXPECT_EQ(Header(10, 2).SeeAlso, 0);
   EXPECT_EQ(HeaderCountOf(1), 8);
-  EXPECT_FALSE(fs::exists(Bbs() / "QXTEMP.TMP"));
+  EXPECT_FALSE(writing::TempFileLeft(Bbs()));
 }
 
 TEST_F(ForwardScenario, ControlLinesGoAndAttributesFollowTheRules) {
@@ -98,7 +99,7 @@ TEST_F(ForwardScenario, LeavingTheListForwardsNothing) {
   EXPECT_EQ(At("idle", 19, 25, 13), "2 Sysop Notes");
   size_t i = 0;
   for (int f : {1, 2, 3, 4, 6, 7, 9, 10}) EXPECT_EQ(ReadBytes(HeaderFile(f)), before[i++]) << f;
-  EXPECT_FALSE(fs::exists(Bbs() / "QXTEMP.TMP"));
+  EXPECT_FALSE(writing::TempFileLeft(Bbs()));
 
   // No folder chosen: the box, and nothing else.
   Run(kMenuForward + "@snap nofolder <Space>");

@@ -1,5 +1,6 @@
 // Reply from the reader and from the menu on the demo BBS.
 #include "scenario/reading_scenario.h"
+#include "scenario/writing_support.h"
 
 namespace reading {
 namespace {
@@ -53,7 +54,7 @@ TEST_F(ReplyScenario, ReplyStoresTheQuotationAndLinksTheChain) {
               "Will do. Thanks for setting it up!", "Bob"}) +
       std::string(1, '\0');
   EXPECT_EQ(Text(ReadBytes(TextFile(1)), h), expected);
-  EXPECT_FALSE(fs::exists(Bbs() / "QXTEMP.TMP"));
+  EXPECT_FALSE(writing::TempFileLeft(Bbs()));
 }
 
 TEST_F(ReplyScenario, PrivateQuestionTakesOnlyYNAndEnter) {
@@ -94,7 +95,7 @@ TEST_F(ReplyScenario, RefusalsStoreNothing) {
   EXPECT_EQ(At("aborted", 2, 25, 16), "Current Folder :");
   EXPECT_EQ(ReadBytes(HeaderFile(1)), before);
   EXPECT_EQ(ReadBytes(HeaderFile(2)), before2);
-  EXPECT_FALSE(fs::exists(Bbs() / "QXTEMP.TMP"));
+  EXPECT_FALSE(writing::TempFileLeft(Bbs()));
 }
 
 TEST_F(ReplyScenario, ReplyInNetmailAndEchomailFolders) {
@@ -153,7 +154,7 @@ TEST_F(ReplyScenario, AReplyTooLongToStoreGoesBackToTheEditor) {
   EXPECT_EQ(At("toolong", 6, 10, 66), " Message too long - Please shorten it - Press any key to continue ");
   EXPECT_EQ(Row("again", 6).substr(0, 10), "  >> aaaaa");
   EXPECT_EQ(ReadBytes(HeaderFile(7)), before);
-  EXPECT_FALSE(fs::exists(Bbs() / "QXTEMP.TMP"));
+  EXPECT_FALSE(writing::TempFileLeft(Bbs()));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Edit / Text on the demo BBS: the edited text stored as a linked copy.
 #include "scenario/reading_scenario.h"
+#include "scenario/writing_support.h"
 
 namespace reading {
 namespace {
@@ -37,7 +38,7 @@ TEST_F(TextEditScenario, SavingUnchangedStoresALinkedCopy) {
   EXPECT_EQ(h.PostDate, kFakeTimePacked);
   EXPECT_EQ(h.TextStart, static_cast<int32_t>(before.size()));
   EXPECT_EQ(Text(ReadBytes(TextFile(1)), h), Text(before, source));
-  EXPECT_FALSE(fs::exists(Bbs() / "QXTEMP.TMP"));
+  EXPECT_FALSE(writing::TempFileLeft(Bbs()));
 }
 
 TEST_F(TextEditScenario, CopyKeepsEveryAttribute) {
@@ -74,7 +75,7 @@ TEST_F(TextEditScenario, RefusalsStoreNothing) {
   Run(ChooseFolder(1) + "<Alt-B> <Alt-Q> " + kMenuText + "\"changed \" <Alt-A> \"y\" @snap aborted");
   EXPECT_EQ(At("aborted", 2, 25, 16), "Current Folder :");
   EXPECT_EQ(ReadBytes(HeaderFile(1)), before);
-  EXPECT_FALSE(fs::exists(Bbs() / "QXTEMP.TMP"));
+  EXPECT_FALSE(writing::TempFileLeft(Bbs()));
 }
 
 TEST_F(TextEditScenario, AnEmptyTextIsRefusedAndTheNextKeyIsACommand) {

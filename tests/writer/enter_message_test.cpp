@@ -44,8 +44,7 @@ class TempImportTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   void WriteTemp(const std::string& bytes) {
-    // Lower case, as the commands create it; the import finds it regardless.
-    std::ofstream(dir_ + "/qxtemp.tmp", std::ios::binary) << bytes;
+    std::ofstream(dir_ + "/" + TempFileName().substr(g_config.systemPath.size()), std::ios::binary) << bytes;
   }
   std::string Import(uint32_t capacity, uint32_t& length) {
     std::vector<uint8_t> buffer(capacity + 8, 0xEE);
