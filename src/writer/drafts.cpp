@@ -142,7 +142,8 @@ void DeleteDraft(const std::string& userName, uint16_t folder) {
 
 void KeepDraftWhileEditing(const std::string& userName, const Draft& base) {
   SetEndingHook([userName, base] {
-    SaveDraft(userName, WithText(base, ExportEditorText()));
+    const std::string text = ExportEditorText();
+    if (!text.empty()) SaveDraft(userName, WithText(base, text));
     RemoveTempFile();
   });
 }
@@ -159,5 +160,6 @@ void StopKeepingDraft() { ClearEndingHook(); }
 bool KeepDraftNow(const std::string& userName, const Draft& base) {
   std::string text;
   if (!ReadWhole(TempFileName(), text)) return false;
+  if (text.empty()) return true;  // nothing written, nothing to keep
   return SaveDraft(userName, WithText(base, std::move(text)));
 }

@@ -9,6 +9,9 @@ using ReplyScenario = ReadingScenario;
 
 const std::string kMenuReply = "<Esc> <Right> <Down> <Enter> ";
 const std::string kQuestion = " Is this message private ? y/N ";
+// Leaves the four address fields as filled in, the options as they are, and
+// confirms the details.
+const std::string kAcceptNetmailForm = "<Enter> <Enter> <Enter> <Enter> <Enter> \"y\" ";
 
 std::string Text(const std::vector<uint8_t>& bytes, const MsgHeader& h) {
   const size_t start = static_cast<size_t>(h.TextStart);
@@ -100,14 +103,17 @@ TEST_F(ReplyScenario, RefusalsStoreNothing) {
 
 TEST_F(ReplyScenario, ReplyInNetmailAndEchomailFolders) {
   // Netmail 2 (from Zed Point): control lines are not quoted; AppendMessage
-  // adds NetPending and the identification line.
-  Run(ChooseFolder(3) + "<Alt-B> <Right> <Alt-R> \"n\" <Alt-S> <Alt-Q>");
+  // adds NetPending and the identification line. The reply goes to the
+  // answered message's origin, confirmed in the netmail form.
+  const NetAddress sender = Header(3, 2).OrigAddress;
+  ASSERT_NE(sender, NetAddress{});
+  Run(ChooseFolder(3) + "<Alt-B> <Right> <Alt-R> \"n\" " + kAcceptNetmailForm + "<Alt-S> <Alt-Q>");
   ASSERT_EQ(HeaderCountOf(3), 3);
   MsgHeader h = Header(3, 3);
   EXPECT_EQ(h.MsgAttr, 0x62);
   EXPECT_EQ(h.NetAttr, 0);
   EXPECT_EQ(h.ToName, "Zed Point");
-  EXPECT_EQ(h.DestAddress, NetAddress{});
+  EXPECT_EQ(h.DestAddress, sender);
   std::string text = Text(ReadBytes(TextFile(3)), h);
   EXPECT_EQ(text.find("\x01MSGID: 3:712/404"), 0u) << text;
   EXPECT_EQ(text.find("6b1a3f10"), std::string::npos) << text;

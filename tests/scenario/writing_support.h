@@ -2,10 +2,21 @@
 // BBS's own files: the temporary message files (QXppppps.nnn, one per
 // running program) and the drafts (QXD<name key>.<folder>).
 #pragma once
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "support/scenario.h"
 
 namespace writing {
 
@@ -43,5 +54,82 @@ inline bool TempFileLeft(const std::filesystem::path& dir) {
   }
   return false;
 }
+
+// Runs of the real program that the ordinary scenario runs do not offer:
+// several at once (each with its own node number and snapshot directory),
+// one that stops at a given point until the test lets it go on, and one
+// whose files may grow only so far (a full disk).
+
+struct NodeRun {
+  std::filesystem::path bbs;        // the BBS system directory
+  std::filesystem::path dir;        // for the key script and the snapshots
+  int node = 1;
+  long fileSizeLimitBlocks = 0;     // 512-byte blocks; 0: no limit
+
+  std::filesystem::path Snapshots() const { return dir / "snaps"; }
+
+  scenario::RunResult Run(const std::string& script) const {
+    std::filesystem::create_directories(Snapshots());
+    const auto scriptPath = dir / "keys.txt";
+    std::ofstream(scriptPath, std::ios::binary) << script;
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      const size_t eq = entry.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string name = entry.substr(0, eq);
+      if (name == "BRX" || name == "TASK" || name == "BBS" || name == "NO_COLOR" || name == "ESCDELAY" ||
+          name == "LPT1" || name.rfind("TOBRIND_", 0) == 0 || name.rfind("DOS_DRIVE_", 0) == 0)
+        continue;
+      env[name] = entry.substr(eq + 1);
+    }
+    env["BRX"] = bbs.string();
+    env["TASK"] = std::to_string(node);
+    env["LC_ALL"] = "C.UTF-8";
+    env["TOBRIND_HEADLESS"] = scriptPath.string();
+    env["TOBRIND_SNAPSHOT_DIR"] = Snapshots().string();
+    env["TOBRIND_FAKE_TIME"] = "2026-12-16T10:30:00.00";
+    std::vector<std::string> argv = {TOBRIND_BINARY};
+    if (fileSizeLimitBlocks > 0) {
+      // A file that would grow past the limit gets a short write, as on a
+      // full disk; the signal that would end the program is ignored.
+      argv = {"/bin/sh", "-c",
+              "trap '' XFSZ; ulimit -f " + std::to_string(fileSizeLimitBlocks) + " && exec \"$0\"", TOBRIND_BINARY};
+    }
+    return scenario::RunProgram(argv, env, dir);
+  }
+};
+
+// A point in a key script where the run stops until Release(): put
+// Script() into the script; the run writes the snapshot "<name>-ready" and
+// then waits to write "<name>-hold", a pipe that only Release() reads.
+class StopPoint {
+ public:
+  StopPoint(const NodeRun& run, const std::string& name) : dir_(run.Snapshots()), name_(name) {
+    std::filesystem::create_directories(dir_);
+    mkfifo((dir_ / (name_ + "-hold.txt")).c_str(), 0600);
+  }
+  std::string Script() const { return "@snap " + name_ + "-ready @snap " + name_ + "-hold "; }
+  // True once the run has come to the point (false if it never does).
+  bool Reached() const {
+    for (int i = 0; i < 60000; ++i) {
+      if (std::filesystem::exists(dir_ / (name_ + "-ready.txt"))) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  void Release() const {
+    const int fd = open((dir_ / (name_ + "-hold.txt")).c_str(), O_RDONLY);
+    if (fd < 0) return;
+    char buffer[4096];
+    while (read(fd, buffer, sizeof buffer) > 0) {
+    }
+    close(fd);
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::string name_;
+};
 
 }  // namespace writing

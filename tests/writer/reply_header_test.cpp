@@ -64,13 +64,15 @@ TEST(ReplyHeader, SubjectAndNamesAreCutToTheirFields) {
   EXPECT_EQ(ReplyHeader(a, 1, "Ann", false).Subject, "RE: RE: Modems");
 }
 
-TEST(TextEditHeader, KeepsEverythingButTheChainAndAddresses) {
+TEST(TextEditHeader, KeepsEverythingButTheChain) {
   const MsgHeader a = Answered();
   const MsgHeader t = TextEditHeader(a, 7);
   EXPECT_EQ(t.ReplyTo, 7);
   EXPECT_EQ(t.SeeAlso, 0);
-  EXPECT_EQ(t.DestAddress, NetAddress{});
-  EXPECT_EQ(t.OrigAddress, NetAddress{});
+  // An edited netmail goes where the original went.
+  ASSERT_NE(a.DestAddress, NetAddress{});
+  EXPECT_EQ(t.DestAddress, a.DestAddress);
+  EXPECT_EQ(t.OrigAddress, a.OrigAddress);
   EXPECT_EQ(t.Reserved1, 0);
   EXPECT_EQ(t.MsgAttr, a.MsgAttr);
   EXPECT_EQ(t.NetAttr, a.NetAttr);
