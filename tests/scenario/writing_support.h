@@ -65,6 +65,7 @@ struct NodeRun {
   std::filesystem::path dir;        // for the key script and the snapshots
   int node = 1;
   long fileSizeLimitBlocks = 0;     // 512-byte blocks; 0: no limit
+  std::map<std::string, std::string> extraEnv;
 
   std::filesystem::path Snapshots() const { return dir / "snaps"; }
 
@@ -89,6 +90,7 @@ struct NodeRun {
     env["TOBRIND_HEADLESS"] = scriptPath.string();
     env["TOBRIND_SNAPSHOT_DIR"] = Snapshots().string();
     env["TOBRIND_FAKE_TIME"] = "2026-12-16T10:30:00.00";
+    for (const auto& [name, value] : extraEnv) env[name] = value;
     std::vector<std::string> argv = {TOBRIND_BINARY};
     if (fileSizeLimitBlocks > 0) {
       // A file that would grow past the limit gets a short write, as on a
@@ -109,6 +111,12 @@ class StopPoint {
     std::filesystem::create_directories(dir_);
     mkfifo((dir_ / (name_ + "-hold.txt")).c_str(), 0600);
   }
+  // A test that fails half-way still lets the run go on to its end.
+  ~StopPoint() {
+    if (!released_ && std::filesystem::exists(dir_ / (name_ + "-ready.txt"))) Release();
+  }
+  StopPoint(const StopPoint&) = delete;
+  StopPoint& operator=(const StopPoint&) = delete;
   std::string Script() const { return "@snap " + name_ + "-ready @snap " + name_ + "-hold "; }
   // True once the run has come to the point (false if it never does).
   bool Reached() const {
@@ -118,7 +126,8 @@ class StopPoint {
     }
     return false;
   }
-  void Release() const {
+  void Release() {
+    released_ = true;
     const int fd = open((dir_ / (name_ + "-hold.txt")).c_str(), O_RDONLY);
     if (fd < 0) return;
     char buffer[4096];
@@ -130,6 +139,7 @@ class StopPoint {
  private:
   std::filesystem::path dir_;
   std::string name_;
+  bool released_ = false;
 };
 
 }  // namespace writing

@@ -40,22 +40,24 @@ TEST_F(TwoNodes, EachNodeKeepsItsOwnTemporaryFile) {
     if (i < 800) expected += line + "\r";
   }
   writing::NodeRun one = Node(1, "node1"), two = Node(2, "node2");
+  std::future<scenario::RunResult> first;  // outlives the stop point, which lets it end
   writing::StopPoint tooLong(one, "toolong");
   const int before = HeaderCountOf(1);
-  auto first = std::async(std::launch::async, [&] {
-    return one.Run(ChooseFolder(1) + "<Alt-P> <Enter> <Down> " + Keys("Bob") + "<Down> " + Keys("Long") +
-                   "<Enter> " + Keys("Y") + typed + "<Alt-S> " + tooLong.Script() +
-                   "<Space> <Ctrl-End> <Ctrl-Y> <Alt-S> <Alt-X>");
-  });
+  const std::string script = ChooseFolder(1) + "<Alt-P> <Enter> <Down> " + Keys("Bob") + "<Down> " + Keys("Long") +
+                             "<Enter> " + Keys("Y") + typed + "<Alt-S> " + tooLong.Script() +
+                             "<Space> <Ctrl-End> <Ctrl-Y> <Alt-S> <Alt-X>";
+  first = std::async(std::launch::async, [&one, script] { return one.Run(script); });
   ASSERT_TRUE(tooLong.Reached());
 
   // Node 1's file: its own text, readable by its owner only.
   const auto temps = writing::FilesLike(Bbs(), writing::IsTempFileName);
-  ASSERT_EQ(temps.size(), 1u);
-  EXPECT_EQ(temps[0].substr(9), "001");
-  struct stat st {};
-  ASSERT_EQ(stat((Bbs() / temps[0]).c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(temps.size(), 1u);
+  for (const std::string& name : temps) {
+    EXPECT_EQ(name.substr(9), "001");
+    struct stat st {};
+    ASSERT_EQ(stat((Bbs() / name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
 
   const scenario::RunResult second =
       two.Run(ChooseFolder(1) + "<Alt-B> <Alt-R> \"n\" <Ctrl-End> " + Keys("Bravo from node two") + "<Alt-S> <Alt-X>");
@@ -78,13 +80,13 @@ TEST_F(TwoNodes, EachNodeKeepsItsOwnTemporaryFile) {
 
 TEST_F(TwoNodes, HeaderEditKeepsWhatAnotherNodeChangedMeanwhile) {
   writing::NodeRun one = Node(1, "node1");
+  std::future<scenario::RunResult> run;  // outlives the stop point, which lets it end
   writing::StopPoint formOpen(one, "form");
   // Message 1 of Local Chat: From "Sysop", To "All".
-  auto run = std::async(std::launch::async, [&] {
-    return one.Run(ChooseFolder(1) + "<Alt-B> <Alt-Q> <Esc> <Left> <Enter> " +
-                   "<Backspace> <Backspace> <Backspace> <Backspace> <Backspace> \"BOB\" " + formOpen.Script() +
-                   "<F10> <Esc> <Alt-X>");
-  });
+  const std::string script = ChooseFolder(1) + "<Alt-B> <Alt-Q> <Esc> <Left> <Enter> " +
+                             "<Backspace> <Backspace> <Backspace> <Backspace> <Backspace> \"BOB\" " +
+                             formOpen.Script() + "<F10> <Esc> <Alt-X>";
+  run = std::async(std::launch::async, [&one, script] { return one.Run(script); });
   ASSERT_TRUE(formOpen.Reached());
   // Meanwhile another node links a reply to the message and deletes it.
   MsgHeader changed = Header(1, 1);
