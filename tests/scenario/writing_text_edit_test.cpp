@@ -66,6 +66,16 @@ TEST_F(TextEditScenario, ControlLinesGoAndSoftBreaksBecomeHard) {
   EXPECT_EQ(h.MsgAttr, 0x20);  // the source's attributes, EchoPending added by the echomail folder
 }
 
+TEST_F(TextEditScenario, AnEditedNetmailKeepsItsDestination) {
+  const MsgHeader original = Header(3, 1);
+  ASSERT_NE(original.DestAddress, NetAddress{});
+  Run(ChooseFolder(3) + "<Alt-B> <Alt-Q> " + kMenuText + "<Alt-S>");
+  ASSERT_EQ(HeaderCountOf(3), 3);
+  const MsgHeader copy = Header(3, 3);
+  EXPECT_EQ(copy.DestAddress, original.DestAddress);
+  EXPECT_EQ(copy.OrigAddress, (NetAddress{3, 712, 404, 0}));  // this system's netmail address
+}
+
 TEST_F(TextEditScenario, RefusalsStoreNothing) {
   const auto before = ReadBytes(HeaderFile(1));
   Run(ChooseFolder(1) + "<Alt-B> \"I\" \"6\" <Enter> <Alt-Q> " + kMenuText + "@snap deleted <Space>");
