@@ -102,13 +102,20 @@ void PlaceTextInLine(const std::string& text, int n, int column) {
   if (t.size() > kEditorLineMax) t.resize(kEditorLineMax);
 }
 
-void SplitLineAtWord(std::string& line, std::string& tail, int from) {
+int WrapPoint(const std::string& line, int width) {
   int length = static_cast<int>(line.size());
-  int width = std::max<int>(g_editor.wrapWidth, 1);
-  if (length <= from) from = 0;
-  int p = std::min(length, width);
-  while (p > from && p > 0 && line[p - 1] != ' ') --p;
-  if (p == 0) p = std::min(width, length);
+  width = std::max(width, 1);
+  // The last space that leaves the line within the width (a space just past
+  // the width will do: it is trimmed off). A word is never split where the
+  // cursor happens to be, even while it is typed; only a single word longer
+  // than the width is cut hard.
+  int p = std::min(length, width + 1);
+  while (p > 0 && line[p - 1] != ' ') --p;
+  return p > 0 ? p : std::min(width, length);
+}
+
+void SplitLineAtWord(std::string& line, std::string& tail) {
+  int p = WrapPoint(line, g_editor.wrapWidth);
   tail = line.substr(p, kEditorLineMax);
   line.erase(p);
 }
@@ -170,7 +177,7 @@ void ReflowFrom(int n) {
     if (!move) fresh.breakFlag = LineRecord(n).breakFlag;
     if (n < e.capacity) InsertLineAt(n + 1, fresh);
     if (LineLength(n) > w) {
-      SplitLineAtWord(LineRecord(n).text, LineRecord(n + 1).text, e.cursorColumn);
+      SplitLineAtWord(LineRecord(n).text, LineRecord(n + 1).text);
       TrimLineEnd(n);
     }
     if (move) {

@@ -79,7 +79,10 @@ uint8_t LineCharAt(int n, int position);
 void DeleteInLine(int n, int position, int count);
 void TrimLineEnd(int n);
 void PlaceTextInLine(const std::string& text, int n, int column);
-void SplitLineAtWord(std::string& line, std::string& tail, int from);
+// Where a line longer than width breaks: the count of characters that stay
+// (a trailing space among them).
+int WrapPoint(const std::string& line, int width);
+void SplitLineAtWord(std::string& line, std::string& tail);
 void InsertLineAt(int n, const EditorLine& record);
 void DeleteLineAt(int n);
 int FirstDifference(const EditorLine& a, const EditorLine& b);

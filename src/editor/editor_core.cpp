@@ -233,9 +233,7 @@ std::vector<EditorLine> LinesFromBytes(const std::string& bytes) {
   const int w = Width();
   auto addLine = [&](std::string rest) {
     while (static_cast<int>(rest.size()) > w) {
-      int p = w;
-      while (p > 0 && rest[p - 1] != ' ') --p;
-      if (p == 0) p = w;
+      int p = WrapPoint(rest, w);
       EditorLine piece;
       piece.text = rest.substr(0, p);
       DropTrailingSpaces(piece.text);
