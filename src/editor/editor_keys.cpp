@@ -122,16 +122,6 @@ void EchoAfterPrompt(bool prompted, uint8_t c) {
   if (prompted && Printable(c)) EmitText(std::string(1, static_cast<char>(c)));
 }
 
-// Puts a character back in front of everything still waiting in the ring.
-void UnreadKey(uint8_t c) {
-  std::string rest;
-  while (!KeyRingEmpty()) {
-    rest.push_back(static_cast<char>(KeyRing.buffer[KeyRing.readIndex]));
-    KeyRing.readIndex = static_cast<uint16_t>((KeyRing.readIndex + 1) % kKeyRingSize);
-  }
-  PushKeys(std::string(1, static_cast<char>(c)) + rest);
-}
-
 std::string ReadWholeFile(DosFile& f, const char* place) {
   std::string data;
   char buffer[4096];
@@ -240,7 +230,7 @@ uint8_t GetEditorCommand(uint8_t& key) {
       key = static_cast<uint8_t>(next);
       return command;
     }
-    UnreadKey(static_cast<uint8_t>(next));
+    UnreadKeys(std::string(1, static_cast<char>(next)));
     key = 0xE0;
     return kEdInsertChar;
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -273,6 +275,85 @@ TEST_F(EditMessageTest, HelpScreenRestoresTheText) {
   EXPECT_THROW(EditMessage(result, mode), editor_test::ScriptEnded);
   EXPECT_EQ(RowText(6).substr(0, 4), "abc ");
   FreeEditorBuffer();
+}
+
+// The words of a saved text in order, whatever lines they stand on.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    if (c == ' ' || c == '\r' || c == '\n') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+int LongestLine(const std::string& text) {
+  int longest = 0, current = 0;
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      current = 0;
+    } else {
+      longest = std::max(longest, ++current);
+    }
+  }
+  return longest;
+}
+
+TEST_F(EditMessageTest, TypingInsideTheLastWordAtTheMarginMovesTheWholeWord) {
+  // 29 characters at a wrap width of 30; then letters typed inside "ffff".
+  mode = 0;
+  EXPECT_EQ(RunFake("aaaa bbbb cccc dddd eeee ffff\x1b[D\x1b[DXYZ" + std::string("\0\x1f", 2)), 1);
+  EXPECT_EQ(ReadTemp(), "aaaa bbbb cccc dddd eeee\r\nffXYZff\r\n");
+}
+
+TEST_F(EditMessageTest, WordsTypedAtTheStartOfAParagraphNeverTearTheWordsBehind) {
+  std::string paragraph;
+  std::vector<std::string> expected = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"};
+  for (int i = 1; i <= 30; ++i) {
+    char word[16];
+    std::snprintf(word, sizeof word, "v%03d", i);
+    paragraph += std::string(word) + " ";
+    expected.push_back(word);
+  }
+  WriteTemp(paragraph + "\r\n");
+  mode = 1;
+  EXPECT_EQ(RunFake("alpha beta gamma delta epsilon zeta eta theta " + std::string("\0\x1f", 2)), 1);
+  const std::string saved = ReadTemp();
+  EXPECT_EQ(Words(saved), expected) << saved;
+  EXPECT_LE(LongestLine(saved), 30) << saved;
+  // A reflow of the whole paragraph afterwards keeps every word as it is.
+  mode = 1;
+  EXPECT_EQ(RunFake("\x12" + std::string("\0\x1f", 2)), 1);
+  EXPECT_EQ(Words(ReadTemp()), expected) << ReadTemp();
+}
+
+TEST_F(EditMessageTest, APasteOfTwentyThousandCharactersArrivesWholeAndInOrder) {
+  // Everything is there at once, as a terminal delivers a paste, into the
+  // middle of a paragraph: each character makes the editor reflow, and each
+  // reflow takes in all waiting input.
+  SetWrapWidth("79");
+  std::string after;
+  for (int i = 0; i < 40; ++i) after += " after" + std::to_string(i);
+  WriteTemp("start" + after + "\r\n");  // one paragraph of several lines
+  mode = 1;
+  std::string paste;
+  std::vector<std::string> expected = {"start"};
+  for (int i = 0; paste.size() < 20000; ++i) {
+    char word[16];
+    std::snprintf(word, sizeof word, "p%05d", i);
+    paste += std::string(word) + " ";
+    expected.push_back(word);
+  }
+  for (int i = 0; i < 40; ++i) expected.push_back("after" + std::to_string(i));
+  EXPECT_EQ(RunFake("\x1a\x1a\x1a\x1a\x1a\x1a" + paste + std::string("\0\x1f", 2)), 1);
+  const std::string saved = ReadTemp();
+  EXPECT_EQ(Words(saved), expected);
 }
 
 }  // namespace
