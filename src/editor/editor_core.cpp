@@ -39,6 +39,10 @@ void StatusMessage(const std::string& text) {
   E().afterKeyHook = ClearStatusOnce;
 }
 
+void NoteLeftOutNuls(int count) {
+  if (count > 0) StatusMessage(LongToDecimal(count) + " NUL bytes left out: a message cannot hold them");
+}
+
 // True when count lines can be inserted without pushing text off the end.
 bool RoomForLines(int count) {
   const EditorState& e = E();
@@ -225,9 +229,12 @@ bool ReadFileBytes(const std::string& name, std::string& bytes) {
 }
 
 // Splits file bytes into lines wrapped to the wrap width (soft breaks inside
-// a long line, a hard break at its end).
-std::vector<EditorLine> LinesFromBytes(const std::string& bytes) {
+// a long line, a hard break at its end). Zero bytes are left out and counted
+// in nulCount: a stored message text ends at its first zero, so one inside
+// would cut off everything after it.
+std::vector<EditorLine> LinesFromBytes(const std::string& bytes, int& nulCount) {
   std::vector<EditorLine> lines;
+  nulCount = 0;
   size_t end = bytes.find('\x1A');
   if (end == std::string::npos) end = bytes.size();
   const int w = Width();
@@ -255,6 +262,8 @@ std::vector<EditorLine> LinesFromBytes(const std::string& bytes) {
       current.clear();
       pending = false;
       if (c == '\r' && i + 1 < end && bytes[i + 1] == '\n') ++i;
+    } else if (c == '\0') {
+      ++nulCount;
     } else {
       current.push_back(c);
       pending = true;
@@ -290,7 +299,12 @@ void OpenKeyNameFile() {
 
 void InsertChar(uint8_t ch) {
   EditorState& e = E();
-  if (ch == 0) return;  // a 0 would end the stored message there
+  // A zero ends a stored message text and 1Ah ends the saved file: either
+  // would cut off everything behind it, so neither enters the text.
+  if (ch == 0 || ch == 0x1A) {
+    StatusMessage("^" + std::string(1, static_cast<char>(ch + 64)) + " cannot be stored in a message: not inserted");
+    return;
+  }
   int n = e.cursorLine, c = e.cursorColumn;
   int newLength = e.insertMode ? Len(n) + 1 : std::max(Len(n), c);
   if (newLength > Width() && RefuseWhenFull(1)) return;
@@ -603,7 +617,9 @@ void InsertFile() {
     StatusMessage("Cannot read " + name);
     return;
   }
-  std::vector<EditorLine> lines = LinesFromBytes(bytes);
+  int nuls = 0;
+  std::vector<EditorLine> lines = LinesFromBytes(bytes, nuls);
+  NoteLeftOutNuls(nuls);
   if (lines.empty()) return;
   if (!RoomForLines(static_cast<int>(lines.size()))) {
     StatusMessage("Not enough room for " + name + ": " + LongToDecimal(static_cast<int32_t>(lines.size())) +
@@ -762,7 +778,8 @@ void Execute(uint8_t command, uint8_t key) {
 
 bool ImportEditorText(const std::string& bytes) {
   EditorState& e = E();
-  std::vector<EditorLine> lines = LinesFromBytes(bytes);
+  int nuls = 0;
+  std::vector<EditorLine> lines = LinesFromBytes(bytes, nuls);
   size_t fit = std::min<size_t>(lines.size(), e.capacity);
   for (size_t i = 0; i < fit; ++i) LineRecord(static_cast<int>(i) + 1) = lines[i];
   e.lastLineInUse = static_cast<uint16_t>(std::max<size_t>(fit, 1));

@@ -356,4 +356,29 @@ TEST_F(EditMessageTest, APasteOfTwentyThousandCharactersArrivesWholeAndInOrder) 
   EXPECT_EQ(Words(saved), expected);
 }
 
+TEST_F(EditMessageTest, BytesThatWouldEndTheStoredTextAreRefusedWithANote) {
+  // ^Q ^Z: 1Ah ends the saved file for the import. Nothing is inserted and
+  // everything typed after it is kept.
+  mode = 0;
+  FakeConsole::Install();
+  FakeConsole::Type("ab\x11\x1a");
+  uint16_t result = 99;
+  EXPECT_THROW(EditMessage(result, mode), editor_test::ScriptEnded);
+  EXPECT_EQ(RowText(25).substr(0, 46), "^Z cannot be stored in a message: not inserted");
+  FreeEditorBuffer();
+  EXPECT_EQ(RunFake("ab\x11\x1a" "cd\rmore" + std::string("\0\x1f", 2)), 1);
+  EXPECT_EQ(ReadTemp(), "abcd\r\nmore\r\n");
+
+  // 00h in a file read in with Alt-I: a zero ends a stored message text.
+  std::string other = (dir / "NUL.TXT").string();
+  std::ofstream(other, std::ios::binary) << std::string("one\0two\r\nthree\0\r\n", 17);
+  FakeConsole::Install();
+  FakeConsole::Type(std::string("\0\x17", 2) + other + "\r");
+  EXPECT_THROW(EditMessage(result, mode), editor_test::ScriptEnded);
+  EXPECT_EQ(RowText(25).substr(0, 48), "2 NUL bytes left out: a message cannot hold them");
+  FreeEditorBuffer();
+  EXPECT_EQ(RunFake(std::string("\0\x17", 2) + other + "\rafter" + std::string("\0\x1f", 2)), 1);
+  EXPECT_EQ(ReadTemp(), "afteronetwo\r\nthree\r\n");
+}
+
 }  // namespace
