@@ -381,4 +381,27 @@ TEST_F(EditMessageTest, BytesThatWouldEndTheStoredTextAreRefusedWithANote) {
   EXPECT_EQ(ReadTemp(), "afteronetwo\r\nthree\r\n");
 }
 
+TEST_F(EditMessageTest, LineFeedAndNulFromTheTerminal) {
+  // ^J alone moves down; an LF right after a CR is the second half of a
+  // door's line end. Ctrl-Space (NUL) inserts nothing and takes no key with it.
+  struct Case {
+    const char* what;
+    std::deque<std::string> chunks;
+    std::string file;
+  } cases[] = {
+      {"^J moves down", {"one\rtwo", kCtrlHome, "\n", "X"}, "one\r\nXtwo\r\n"},
+      {"^J in one read with the keys", {"one\rtwo" + kCtrlHome + "\nX"}, "one\r\nXtwo\r\n"},
+      {"CR LF is one line end", {"a\r\nb"}, "a\r\nb\r\n"},
+      {"CR LF in two reads", {"a\r", "\nb"}, "a\r\nb\r\n"},
+      {"NUL", {"a", std::string(1, '\0'), "b"}, "ab\r\n"},
+      {"NUL in one read with the keys", {std::string("a\0b", 3)}, "ab\r\n"},
+  };
+  for (auto& c : cases) {
+    mode = 0;
+    c.chunks.push_back("\x1bs");
+    EXPECT_EQ(RunScripted(c.chunks), 1) << c.what;
+    EXPECT_EQ(ReadTemp(), c.file) << c.what;
+  }
+}
+
 }  // namespace
