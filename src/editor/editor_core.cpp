@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <filesystem>
 #include <vector>
 
 #include "editor/console_input.h"
@@ -12,6 +13,7 @@
 #include "editor/editor_search.h"
 #include "msgbase/bbs_config.h"
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
 #include "screen/screen_memory.h"
 #include "screen/text_helpers.h"
 
@@ -210,22 +212,22 @@ void FullRedraw() {
 
 // ---- files -----------------------------------------------------------------
 
-bool ReadFileBytes(const std::string& name, std::string& bytes) {
-  DosFile f;
-  if (!OpenFileWithRetry(f, kOpenReadDenyNone, name)) return false;
+// Reads the open file to its end and closes it; false when a read fails.
+bool ReadToEnd(DosFile& f, std::string& bytes) {
   f.recordSize = 1;
   char buffer[4096];
-  for (;;) {
-    size_t got = 0;
-    if (DosRead(f, buffer, sizeof buffer, got) != kDosOk) {
-      DosClose(f);
-      return false;
-    }
-    if (got == 0) break;
-    bytes.append(buffer, got);
+  bool ok = true;
+  for (size_t got = 1; ok && got > 0;) {
+    ok = DosRead(f, buffer, sizeof buffer, got) == kDosOk;
+    if (ok) bytes.append(buffer, got);
   }
   DosClose(f);
-  return true;
+  return ok;
+}
+
+bool ReadFileBytes(const std::string& name, std::string& bytes) {
+  DosFile f;
+  return OpenFileWithRetry(f, kOpenReadDenyNone, name) && ReadToEnd(f, bytes);
 }
 
 // Splits file bytes into lines wrapped to the wrap width (soft breaks inside
@@ -604,19 +606,36 @@ std::string AskOnStatus(const std::string& prompt) {
   return TrimRight(text);
 }
 
+bool IsDirectory(const std::string& name) {
+  std::string host;
+  std::error_code ec;
+  return ResolveExisting(name, host) == kDosOk && std::filesystem::is_directory(host, ec);
+}
+
+// Reads a file the user named, in one attempt: an open for reading that
+// denies nothing can never meet another node's lock, so a refusal is final
+// (no permission, not a file) and is reported at once instead of retried.
+bool ReadNamedFile(const std::string& name, std::string& bytes) {
+  if (!FileExists(name)) {
+    StatusMessage("File not found: " + name);
+    return false;
+  }
+  if (IsDirectory(name)) {
+    StatusMessage("Cannot insert " + name + ": it is a directory");
+    return false;
+  }
+  DosFile f;
+  if (DosOpen(f, name, kOpenReadDenyNone) == kDosOk && ReadToEnd(f, bytes)) return true;
+  StatusMessage("Cannot read " + name);
+  return false;
+}
+
 void InsertFile() {
   EditorState& e = E();
   std::string name = AskOnStatus("Insert which file? > ");
   if (name.empty()) return;
-  if (!FileExists(name)) {
-    StatusMessage("File not found: " + name);
-    return;
-  }
   std::string bytes;
-  if (!ReadFileBytes(name, bytes)) {
-    StatusMessage("Cannot read " + name);
-    return;
-  }
+  if (!ReadNamedFile(name, bytes)) return;
   int nuls = 0;
   std::vector<EditorLine> lines = LinesFromBytes(bytes, nuls);
   NoteLeftOutNuls(nuls);
@@ -634,6 +653,19 @@ void InsertFile() {
 void WriteFile() {
   std::string name = AskOnStatus("Write the text to which file? > ");
   if (name.empty()) return;
+  if (IsDirectory(name)) {
+    StatusMessage("Cannot write " + name + ": it is a directory");
+    return;
+  }
+  if (FileExists(name)) {
+    ShowStatus(name + " exists: overwrite it? (y/N) ");
+    std::bitset<256> set;
+    set.set('Y').set('N').set(13).set(27);
+    if (ReadKeyFromSet(set) != 'Y') {
+      StatusMessage("Not written: " + name + " is kept as it was");
+      return;
+    }
+  }
   if (WriteTextFile(name, ExportEditorText()))
     StatusMessage("Text written to " + name);
   else

@@ -404,4 +404,69 @@ TEST_F(EditMessageTest, LineFeedAndNulFromTheTerminal) {
   }
 }
 
+TEST_F(EditMessageTest, InsertFileSaysAtOnceWhatCannotBeRead) {
+  const std::string altI("\0\x17", 2), altS("\0\x1f", 2);
+  struct Case {
+    std::string name, note;
+  } cases[] = {
+      {dir.string(), " is a directory"},
+      {(dir / "NOSUCH.TXT").string(), "File not found: "},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  if (geteuid() != 0) {  // root reads every file
+    std::string locked = (dir / "LOCKED.TXT").string();
+    std::ofstream(locked) << "secret\r\n";
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    all.push_back({locked, "Cannot read "});
+  }
+  for (const Case& c : all) {
+    mode = 0;
+    FakeConsole::Install();
+    FakeConsole::Type(altI + c.name + "\r");
+    uint16_t result = 99;
+    EXPECT_THROW(EditMessage(result, mode), editor_test::ScriptEnded) << c.name;
+    EXPECT_NE(RowText(25).find(c.note), std::string::npos) << RowText(25);
+    FreeEditorBuffer();
+    // The editor goes on with the next key.
+    EXPECT_EQ(RunFake(altI + c.name + "\rgoes on" + altS), 1) << c.name;
+    EXPECT_EQ(ReadTemp(), "goes on\r\n") << c.name;
+  }
+}
+
+TEST_F(EditMessageTest, WriteFileAsksBeforeOverwriting) {
+  const std::string altW("\0\x11", 2), altS("\0\x1f", 2);
+  const std::string other = (dir / "OUT.TXT").string();
+  auto content = [&] {
+    std::ifstream in(other, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  struct Case {
+    std::string answer, file;
+  } cases[] = {
+      {"n", "old"},
+      {"\r", "old"},  // Enter takes the answer in capitals: no
+      {"x\x1b", "old"},
+      {"Y", "new\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(other, std::ios::binary) << "old";
+    mode = 0;
+    FakeConsole::Install();
+    FakeConsole::Type("new" + altW + other + "\r");
+    uint16_t result = 99;
+    EXPECT_THROW(EditMessage(result, mode), editor_test::ScriptEnded);
+    EXPECT_NE(RowText(25).find(" exists: overwrite it? (y/N)"), std::string::npos) << RowText(25);
+    FreeEditorBuffer();
+    EXPECT_EQ(RunFake("new" + altW + other + "\r" + c.answer + altS), 1);
+    EXPECT_EQ(content(), c.file) << "answer " << c.answer;
+    EXPECT_EQ(ReadTemp(), "new\r\n") << "answer " << c.answer;
+  }
+  // A new file is written without a question.
+  std::filesystem::remove(other);
+  EXPECT_EQ(RunFake("new" + altW + other + "\r" + altS), 1);
+  EXPECT_EQ(content(), "new\r\n");
+}
+
 }  // namespace
