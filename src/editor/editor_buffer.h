@@ -20,6 +20,10 @@ constexpr int kShadowLineCount = 50;
 struct EditorLine {
   std::string text;       // at most kEditorLineMax bytes
   uint8_t breakFlag = 1;  // 1 hard break (paragraph end), 0 soft (paragraph goes on)
+  // A soft break inside a word longer than the wrap width, which was cut
+  // hard: the next line goes on with the same word, so a reflow joins the
+  // two without a space between them.
+  bool wordCut = false;
 };
 
 // Pointer table: inserting or deleting a line moves only pointers.

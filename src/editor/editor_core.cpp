@@ -245,6 +245,7 @@ std::vector<EditorLine> LinesFromBytes(const std::string& bytes, int& nulCount) 
       int p = WrapPoint(rest, w);
       EditorLine piece;
       piece.text = rest.substr(0, p);
+      piece.wordCut = piece.text.back() != ' ';
       DropTrailingSpaces(piece.text);
       piece.breakFlag = 0;
       lines.push_back(piece);
@@ -329,7 +330,9 @@ void SplitLine(bool moveCursor) {
     Text(n).erase(c - 1);
   }
   tail.breakFlag = LineRecord(n).breakFlag;
+  tail.wordCut = LineRecord(n).wordCut;
   LineRecord(n).breakFlag = 1;
+  LineRecord(n).wordCut = false;
   InsertLineAt(n + 1, tail);
   if (moveCursor) {
     e.cursorLine = static_cast<uint16_t>(n + 1);
@@ -361,6 +364,7 @@ void JoinWithNext(int m) {
   if (Len(m) + Len(m + 1) <= kEditorLineMax) {
     Text(m) += Text(m + 1);
     LineRecord(m).breakFlag = LineRecord(m + 1).breakFlag;
+    LineRecord(m).wordCut = LineRecord(m + 1).wordCut;
     DeleteLineAt(m + 1);
   } else {
     // Too long for one record: let the reflow carry the words across.

@@ -312,6 +312,24 @@ TEST_F(EditMessageTest, TypingInsideTheLastWordAtTheMarginMovesTheWholeWord) {
   EXPECT_EQ(ReadTemp(), "aaaa bbbb cccc dddd eeee\r\nffXYZff\r\n");
 }
 
+TEST_F(EditMessageTest, AWordLongerThanTheWidthIsNeverJoinedWithASpace) {
+  // Cut hard at the width of 10; shortening the first piece pulls the rest
+  // of the word up behind it, not as a word of its own.
+  SetWrapWidth("10");
+  mode = 0;
+  EXPECT_EQ(RunFake("abcdefghijklmnop" + std::string("\0\x77\0\x4f", 4) + "\x08\x08\x08\x08\x08\x08\x08\x08" +
+                    std::string("\0\x1f", 2)),
+            1);
+  EXPECT_EQ(ReadTemp(), "abklmnop\r\n");
+  // The same for a long word loaded with the text, and typing inside it.
+  WriteTemp("x abcdefghijklmnopqrst y\r\n");
+  mode = 1;
+  EXPECT_EQ(RunFake("\x1a\x1a\x1a\x1a\x1a\x1a" "12" + std::string("\0\x1f", 2)), 1);
+  EXPECT_EQ(ReadTemp(), "x\r\nabcd12efgh\r\nijklmnopqr\r\nst y\r\n");
+  EXPECT_EQ(RunFake("\x12" + std::string("\0\x1f", 2)), 1);  // a reflow of it all leaves it so
+  EXPECT_EQ(ReadTemp(), "x\r\nabcd12efgh\r\nijklmnopqr\r\nst y\r\n");
+}
+
 TEST_F(EditMessageTest, WordsTypedAtTheStartOfAParagraphNeverTearTheWordsBehind) {
   std::string paragraph;
   std::vector<std::string> expected = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"};
