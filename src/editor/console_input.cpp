@@ -19,11 +19,28 @@ const ConsoleSource kKeyboardSource = {KeyboardAvailable, KeyboardRead, Keyboard
                                        KeyboardStuff};
 const ConsoleSource* g_source = &kKeyboardSource;
 
+size_t RingSize() { return KeyRing.buffer.size(); }
+
+// Makes the ring twice as large, its waiting characters first and in order.
+void GrowRing() {
+  std::vector<uint8_t> larger(RingSize() * 2);
+  size_t count = 0;
+  for (size_t i = KeyRing.readIndex; i != KeyRing.writeIndex; i = (i + 1) % RingSize()) larger[count++] = KeyRing.buffer[i];
+  KeyRing.buffer.swap(larger);
+  KeyRing.readIndex = 0;
+  KeyRing.writeIndex = count;
+}
+
 void AppendToRing(uint8_t c) {
-  uint16_t next = static_cast<uint16_t>((KeyRing.writeIndex + 1) % kKeyRingSize);
-  if (next == KeyRing.readIndex) return;  // full: drop rather than overwrite waiting keys
+  if ((KeyRing.writeIndex + 1) % RingSize() == KeyRing.readIndex) GrowRing();
   KeyRing.buffer[KeyRing.writeIndex] = c;
-  KeyRing.writeIndex = next;
+  KeyRing.writeIndex = (KeyRing.writeIndex + 1) % RingSize();
+}
+
+uint8_t TakeFromRing() {
+  uint8_t c = KeyRing.buffer[KeyRing.readIndex];
+  KeyRing.readIndex = (KeyRing.readIndex + 1) % RingSize();
+  return c;
 }
 
 void NoteLocalInput() {
@@ -57,8 +74,7 @@ bool TakeAvailable(uint8_t& c) {
 void SetConsoleSource(const ConsoleSource* source) { g_source = source ? source : &kKeyboardSource; }
 
 void InitConsoleInput() {
-  KeyRing.readIndex = 0;
-  KeyRing.writeIndex = 0;
+  KeyRing = KeyRingBuffer{};
   g_consoleInput.localKeyboard = false;
   g_consoleInput.bbsMode = !GetEnv("BBS").empty();
   g_consoleInput.stuffedEcho.clear();
@@ -75,7 +91,8 @@ bool KeyArrived() { return !PollConsole(); }
 bool NoKeyArrived() { return PollConsole(); }
 
 void DrainConsole() {
-  // Bounded by what the ring can hold so a flood of input cannot spin here.
+  // Bounded so that input arriving without end cannot hold the editor here;
+  // what is not taken now stays with the console for the next call.
   for (int i = 0; i < kKeyRingSize && !PollConsole(); ++i) {
   }
 }
@@ -84,9 +101,15 @@ void PushKeys(const std::string& keys) {
   for (char c : keys) AppendToRing(static_cast<uint8_t>(c));
 }
 
+void UnreadKeys(const std::string& keys) {
+  std::string rest;
+  while (!KeyRingEmpty()) rest.push_back(static_cast<char>(TakeFromRing()));
+  PushKeys(keys + rest);
+}
+
 bool KeyRingEmpty() { return KeyRing.readIndex == KeyRing.writeIndex; }
 
-int KeyRingCount() { return (KeyRing.writeIndex - KeyRing.readIndex + kKeyRingSize) % kKeyRingSize; }
+size_t KeyRingCount() { return (KeyRing.writeIndex + RingSize() - KeyRing.readIndex) % RingSize(); }
 
 void StuffBiosKey(uint8_t c) {
   g_consoleInput.stuffedEcho.push_back(static_cast<char>(c));
@@ -107,8 +130,7 @@ bool WaitConsoleInput(int ms) { return g_source->waitFor(ms); }
 uint8_t ReadEditorKey() {
   for (;;) {
     if (KeyRingEmpty()) AppendToRing(ReadConsoleDirect());
-    uint8_t c = KeyRing.buffer[KeyRing.readIndex];
-    KeyRing.readIndex = static_cast<uint16_t>((KeyRing.readIndex + 1) % kKeyRingSize);
+    uint8_t c = TakeFromRing();
     if ((c == 1 || c == 4 || c == 6) && g_consoleInput.bbsMode) {
       // Under a BBS these are the BBS's own keys: pass them on behind ^P.
       StuffBiosKey(16);

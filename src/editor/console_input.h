@@ -7,13 +7,16 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
+// The ring starts at this size and doubles whenever a character would not
+// fit: keys are never dropped, however much is pasted or queued by a macro.
 constexpr int kKeyRingSize = 1024;
 
 struct KeyRingBuffer {
-  uint8_t buffer[kKeyRingSize] = {};
-  uint16_t readIndex = 0;   // next character to take
-  uint16_t writeIndex = 0;  // next free place; empty when equal
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(kKeyRingSize);
+  size_t readIndex = 0;   // next character to take
+  size_t writeIndex = 0;  // next free place; empty when equal
 };
 extern KeyRingBuffer KeyRing;
 
@@ -42,11 +45,13 @@ bool PollConsole();
 bool KeyArrived();
 bool NoKeyArrived();
 void DrainConsole();
-// Appends every character to the ring. When the ring is full further
-// characters are dropped; characters still waiting are never overwritten.
+// Appends every character to the ring.
 void PushKeys(const std::string& keys);
+// Puts the characters in front of everything waiting in the ring, so that
+// they are read next.
+void UnreadKeys(const std::string& keys);
 bool KeyRingEmpty();
-int KeyRingCount();
+size_t KeyRingCount();
 void StuffBiosKey(uint8_t c);
 // Waits for the next character; 1, 4 and 6 are never returned.
 uint8_t ReadEditorKey();

@@ -67,6 +67,7 @@ EditorLine& LineRecord(int n) { return *g_editorBuffer.lines[n]; }
 void ClearLine(EditorLine& line) {
   line.text.clear();
   line.breakFlag = 1;
+  line.wordCut = false;
 }
 
 uint8_t LineLength(int n) { return static_cast<uint8_t>(LineRecord(n).text.size()); }
@@ -102,13 +103,20 @@ void PlaceTextInLine(const std::string& text, int n, int column) {
   if (t.size() > kEditorLineMax) t.resize(kEditorLineMax);
 }
 
-void SplitLineAtWord(std::string& line, std::string& tail, int from) {
+int WrapPoint(const std::string& line, int width) {
   int length = static_cast<int>(line.size());
-  int width = std::max<int>(g_editor.wrapWidth, 1);
-  if (length <= from) from = 0;
-  int p = std::min(length, width);
-  while (p > from && p > 0 && line[p - 1] != ' ') --p;
-  if (p == 0) p = std::min(width, length);
+  width = std::max(width, 1);
+  // The last space that leaves the line within the width (a space just past
+  // the width will do: it is trimmed off). A word is never split where the
+  // cursor happens to be, even while it is typed; only a single word longer
+  // than the width is cut hard.
+  int p = std::min(length, width + 1);
+  while (p > 0 && line[p - 1] != ' ') --p;
+  return p > 0 ? p : std::min(width, length);
+}
+
+void SplitLineAtWord(std::string& line, std::string& tail) {
+  int p = WrapPoint(line, g_editor.wrapWidth);
   tail = line.substr(p, kEditorLineMax);
   line.erase(p);
 }
@@ -167,10 +175,16 @@ void ReflowFrom(int n) {
     // still ends after its last line, and a following paragraph is never
     // pulled up into this one.
     EditorLine fresh = blank;
-    if (!move) fresh.breakFlag = LineRecord(n).breakFlag;
+    if (!move) {
+      fresh.breakFlag = LineRecord(n).breakFlag;
+      fresh.wordCut = LineRecord(n).wordCut;
+    }
     if (n < e.capacity) InsertLineAt(n + 1, fresh);
+    LineRecord(n).wordCut = false;
     if (LineLength(n) > w) {
-      SplitLineAtWord(LineRecord(n).text, LineRecord(n + 1).text, e.cursorColumn);
+      std::string& text = LineRecord(n).text;
+      SplitLineAtWord(text, LineRecord(n + 1).text);
+      LineRecord(n).wordCut = text.back() != ' ';
       TrimLineEnd(n);
     }
     if (move) {
@@ -184,20 +198,30 @@ void ReflowFrom(int n) {
   while (n < e.capacity && LineRecord(n).breakFlag == 0) {
     DrainConsole();
     int length = LineLength(n);
-    bool s = length == 0 || LineCharAt(n, length) != ' ';
+    const bool cut = LineRecord(n).wordCut;
+    // One space separates the words, except where a word cut hard goes on.
+    bool s = !cut && (length == 0 || LineCharAt(n, length) != ' ');
     int room = w - length - (s ? 1 : 0);
     EditorLine& next = LineRecord(n + 1);
     int column = length + (s ? 2 : 1);
     if (static_cast<int>(next.text.size()) < room) {
       if (!next.text.empty()) PlaceTextInLine(next.text, n, column);
       LineRecord(n).breakFlag = next.breakFlag;
+      LineRecord(n).wordCut = next.wordCut;
       DeleteLineAt(n + 1);
     } else {
+      int fit = room;
       while (room > 0 && static_cast<uint8_t>(next.text[room - 1]) != ' ') --room;
       if (room > 0) {
         std::string moved = next.text.substr(0, room - 1);
         next.text.erase(0, room);
         if (!moved.empty()) PlaceTextInLine(moved, n, column);
+        LineRecord(n).wordCut = false;
+      } else if (cut && fit > 0) {
+        // The rest of the cut word fills this line up to the width.
+        std::string moved = next.text.substr(0, fit);
+        next.text.erase(0, fit);
+        PlaceTextInLine(moved, n, column);
       }
       ++n;
     }

@@ -20,6 +20,10 @@ constexpr int kShadowLineCount = 50;
 struct EditorLine {
   std::string text;       // at most kEditorLineMax bytes
   uint8_t breakFlag = 1;  // 1 hard break (paragraph end), 0 soft (paragraph goes on)
+  // A soft break inside a word longer than the wrap width, which was cut
+  // hard: the next line goes on with the same word, so a reflow joins the
+  // two without a space between them.
+  bool wordCut = false;
 };
 
 // Pointer table: inserting or deleting a line moves only pointers.
@@ -79,7 +83,10 @@ uint8_t LineCharAt(int n, int position);
 void DeleteInLine(int n, int position, int count);
 void TrimLineEnd(int n);
 void PlaceTextInLine(const std::string& text, int n, int column);
-void SplitLineAtWord(std::string& line, std::string& tail, int from);
+// Where a line longer than width breaks: the count of characters that stay
+// (a trailing space among them).
+int WrapPoint(const std::string& line, int width);
+void SplitLineAtWord(std::string& line, std::string& tail);
 void InsertLineAt(int n, const EditorLine& record);
 void DeleteLineAt(int n);
 int FirstDifference(const EditorLine& a, const EditorLine& b);

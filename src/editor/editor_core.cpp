@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <filesystem>
 #include <vector>
 
 #include "editor/console_input.h"
@@ -12,6 +13,7 @@
 #include "editor/editor_search.h"
 #include "msgbase/bbs_config.h"
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
 #include "screen/screen_memory.h"
 #include "screen/text_helpers.h"
 
@@ -37,6 +39,10 @@ int Len(int n) { return static_cast<int>(LineRecord(n).text.size()); }
 void StatusMessage(const std::string& text) {
   ShowStatus(text);
   E().afterKeyHook = ClearStatusOnce;
+}
+
+void NoteLeftOutNuls(int count) {
+  if (count > 0) StatusMessage(LongToDecimal(count) + " NUL bytes left out: a message cannot hold them");
 }
 
 // True when count lines can be inserted without pushing text off the end.
@@ -206,38 +212,40 @@ void FullRedraw() {
 
 // ---- files -----------------------------------------------------------------
 
-bool ReadFileBytes(const std::string& name, std::string& bytes) {
-  DosFile f;
-  if (!OpenFileWithRetry(f, kOpenReadDenyNone, name)) return false;
+// Reads the open file to its end and closes it; false when a read fails.
+bool ReadToEnd(DosFile& f, std::string& bytes) {
   f.recordSize = 1;
   char buffer[4096];
-  for (;;) {
-    size_t got = 0;
-    if (DosRead(f, buffer, sizeof buffer, got) != kDosOk) {
-      DosClose(f);
-      return false;
-    }
-    if (got == 0) break;
-    bytes.append(buffer, got);
+  bool ok = true;
+  for (size_t got = 1; ok && got > 0;) {
+    ok = DosRead(f, buffer, sizeof buffer, got) == kDosOk;
+    if (ok) bytes.append(buffer, got);
   }
   DosClose(f);
-  return true;
+  return ok;
+}
+
+bool ReadFileBytes(const std::string& name, std::string& bytes) {
+  DosFile f;
+  return OpenFileWithRetry(f, kOpenReadDenyNone, name) && ReadToEnd(f, bytes);
 }
 
 // Splits file bytes into lines wrapped to the wrap width (soft breaks inside
-// a long line, a hard break at its end).
-std::vector<EditorLine> LinesFromBytes(const std::string& bytes) {
+// a long line, a hard break at its end). Zero bytes are left out and counted
+// in nulCount: a stored message text ends at its first zero, so one inside
+// would cut off everything after it.
+std::vector<EditorLine> LinesFromBytes(const std::string& bytes, int& nulCount) {
   std::vector<EditorLine> lines;
+  nulCount = 0;
   size_t end = bytes.find('\x1A');
   if (end == std::string::npos) end = bytes.size();
   const int w = Width();
   auto addLine = [&](std::string rest) {
     while (static_cast<int>(rest.size()) > w) {
-      int p = w;
-      while (p > 0 && rest[p - 1] != ' ') --p;
-      if (p == 0) p = w;
+      int p = WrapPoint(rest, w);
       EditorLine piece;
       piece.text = rest.substr(0, p);
+      piece.wordCut = piece.text.back() != ' ';
       DropTrailingSpaces(piece.text);
       piece.breakFlag = 0;
       lines.push_back(piece);
@@ -257,6 +265,8 @@ std::vector<EditorLine> LinesFromBytes(const std::string& bytes) {
       current.clear();
       pending = false;
       if (c == '\r' && i + 1 < end && bytes[i + 1] == '\n') ++i;
+    } else if (c == '\0') {
+      ++nulCount;
     } else {
       current.push_back(c);
       pending = true;
@@ -292,7 +302,12 @@ void OpenKeyNameFile() {
 
 void InsertChar(uint8_t ch) {
   EditorState& e = E();
-  if (ch == 0) return;  // a 0 would end the stored message there
+  // A zero ends a stored message text and 1Ah ends the saved file: either
+  // would cut off everything behind it, so neither enters the text.
+  if (ch == 0 || ch == 0x1A) {
+    StatusMessage("^" + std::string(1, static_cast<char>(ch + 64)) + " cannot be stored in a message: not inserted");
+    return;
+  }
   int n = e.cursorLine, c = e.cursorColumn;
   int newLength = e.insertMode ? Len(n) + 1 : std::max(Len(n), c);
   if (newLength > Width() && RefuseWhenFull(1)) return;
@@ -315,7 +330,9 @@ void SplitLine(bool moveCursor) {
     Text(n).erase(c - 1);
   }
   tail.breakFlag = LineRecord(n).breakFlag;
+  tail.wordCut = LineRecord(n).wordCut;
   LineRecord(n).breakFlag = 1;
+  LineRecord(n).wordCut = false;
   InsertLineAt(n + 1, tail);
   if (moveCursor) {
     e.cursorLine = static_cast<uint16_t>(n + 1);
@@ -347,6 +364,7 @@ void JoinWithNext(int m) {
   if (Len(m) + Len(m + 1) <= kEditorLineMax) {
     Text(m) += Text(m + 1);
     LineRecord(m).breakFlag = LineRecord(m + 1).breakFlag;
+    LineRecord(m).wordCut = LineRecord(m + 1).wordCut;
     DeleteLineAt(m + 1);
   } else {
     // Too long for one record: let the reflow carry the words across.
@@ -592,20 +610,39 @@ std::string AskOnStatus(const std::string& prompt) {
   return TrimRight(text);
 }
 
+bool IsDirectory(const std::string& name) {
+  std::string host;
+  std::error_code ec;
+  return ResolveExisting(name, host) == kDosOk && std::filesystem::is_directory(host, ec);
+}
+
+// Reads a file the user named, in one attempt: an open for reading that
+// denies nothing can never meet another node's lock, so a refusal is final
+// (no permission, not a file) and is reported at once instead of retried.
+bool ReadNamedFile(const std::string& name, std::string& bytes) {
+  if (!FileExists(name)) {
+    StatusMessage("File not found: " + name);
+    return false;
+  }
+  if (IsDirectory(name)) {
+    StatusMessage("Cannot insert " + name + ": it is a directory");
+    return false;
+  }
+  DosFile f;
+  if (DosOpen(f, name, kOpenReadDenyNone) == kDosOk && ReadToEnd(f, bytes)) return true;
+  StatusMessage("Cannot read " + name);
+  return false;
+}
+
 void InsertFile() {
   EditorState& e = E();
   std::string name = AskOnStatus("Insert which file? > ");
   if (name.empty()) return;
-  if (!FileExists(name)) {
-    StatusMessage("File not found: " + name);
-    return;
-  }
   std::string bytes;
-  if (!ReadFileBytes(name, bytes)) {
-    StatusMessage("Cannot read " + name);
-    return;
-  }
-  std::vector<EditorLine> lines = LinesFromBytes(bytes);
+  if (!ReadNamedFile(name, bytes)) return;
+  int nuls = 0;
+  std::vector<EditorLine> lines = LinesFromBytes(bytes, nuls);
+  NoteLeftOutNuls(nuls);
   if (lines.empty()) return;
   if (!RoomForLines(static_cast<int>(lines.size()))) {
     StatusMessage("Not enough room for " + name + ": " + LongToDecimal(static_cast<int32_t>(lines.size())) +
@@ -620,6 +657,19 @@ void InsertFile() {
 void WriteFile() {
   std::string name = AskOnStatus("Write the text to which file? > ");
   if (name.empty()) return;
+  if (IsDirectory(name)) {
+    StatusMessage("Cannot write " + name + ": it is a directory");
+    return;
+  }
+  if (FileExists(name)) {
+    ShowStatus(name + " exists: overwrite it? (y/N) ");
+    std::bitset<256> set;
+    set.set('Y').set('N').set(13).set(27);
+    if (ReadKeyFromSet(set) != 'Y') {
+      StatusMessage("Not written: " + name + " is kept as it was");
+      return;
+    }
+  }
   if (WriteTextFile(name, ExportEditorText()))
     StatusMessage("Text written to " + name);
   else
@@ -764,7 +814,8 @@ void Execute(uint8_t command, uint8_t key) {
 
 bool ImportEditorText(const std::string& bytes) {
   EditorState& e = E();
-  std::vector<EditorLine> lines = LinesFromBytes(bytes);
+  int nuls = 0;
+  std::vector<EditorLine> lines = LinesFromBytes(bytes, nuls);
   size_t fit = std::min<size_t>(lines.size(), e.capacity);
   for (size_t i = 0; i < fit; ++i) LineRecord(static_cast<int>(i) + 1) = lines[i];
   e.lastLineInUse = static_cast<uint16_t>(std::max<size_t>(fit, 1));

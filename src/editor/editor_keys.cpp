@@ -122,16 +122,6 @@ void EchoAfterPrompt(bool prompted, uint8_t c) {
   if (prompted && Printable(c)) EmitText(std::string(1, static_cast<char>(c)));
 }
 
-// Puts a character back in front of everything still waiting in the ring.
-void UnreadKey(uint8_t c) {
-  std::string rest;
-  while (!KeyRingEmpty()) {
-    rest.push_back(static_cast<char>(KeyRing.buffer[KeyRing.readIndex]));
-    KeyRing.readIndex = static_cast<uint16_t>((KeyRing.readIndex + 1) % kKeyRingSize);
-  }
-  PushKeys(std::string(1, static_cast<char>(c)) + rest);
-}
-
 std::string ReadWholeFile(DosFile& f, const char* place) {
   std::string data;
   char buffer[4096];
@@ -240,7 +230,7 @@ uint8_t GetEditorCommand(uint8_t& key) {
       key = static_cast<uint8_t>(next);
       return command;
     }
-    UnreadKey(static_cast<uint8_t>(next));
+    UnreadKeys(std::string(1, static_cast<char>(next)));
     key = 0xE0;
     return kEdInsertChar;
   }
@@ -260,14 +250,45 @@ uint8_t GetEditorCommand(uint8_t& key) {
   return result;
 }
 
-uint8_t PollEditorKey() {
+bool PollEditorKeyRead(uint8_t& key) {
   g_editor.idleHook();
   g_editor.lastActivityTime = SecondsSinceMidnight();
   // Characters already in the ring count too: keys typed ahead during a
   // reflow must not wait for a further key press.
-  uint8_t key = (!KeyRingEmpty() || KeyArrived()) ? ReadEditorKey() : 0;
+  const bool read = !KeyRingEmpty() || KeyArrived();
+  key = read ? ReadEditorKey() : 0;
   g_editor.afterKeyHook();
+  return read;
+}
+
+uint8_t PollEditorKey() {
+  uint8_t key = 0;
+  PollEditorKeyRead(key);
   return key;
+}
+
+uint8_t PromptCharacter(uint8_t first) {
+  if (first == 0) {
+    ReadEditorKey();  // the scan code of an extended key
+    return 0;
+  }
+  if (first == 0xE0) {
+    int next = ReadWithin(8);
+    if (next == kTimedOut) return first;
+    if (E0KeyCommand(static_cast<uint8_t>(next)) != kEdNone) return 0;
+    UnreadKeys(std::string(1, static_cast<char>(next)));
+    return first;
+  }
+  if (first == 27) {
+    int next = ReadWithin(8);
+    if (next == '[' || next == 'O') {
+      // Parameter bytes (digits, ';') up to the final byte of the sequence.
+      int code = ReadWithin(8);
+      while (code >= 0x30 && code <= 0x3F) code = ReadWithin(8);
+    }
+    return 0;  // ESC alone, or ESC with the key it prefixes
+  }
+  return first;
 }
 
 uint8_t ReadKeyFromSet(const std::bitset<256>& set) {

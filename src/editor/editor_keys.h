@@ -62,6 +62,14 @@ uint8_t ReadCtrlQCommand(uint8_t& key);
 // set and keypad are the digit characters '1'..'4' and '0'..'9'.
 uint8_t GraphicsCharFor(uint8_t set, uint8_t keypad);
 uint8_t PollEditorKey();
+// As PollEditorKey, but true when a key was read, so that a 0 read (an
+// extended key follows) is told from no key at all.
+bool PollEditorKeyRead(uint8_t& key);
+// For prompts that take a text: given the first byte of a key, reads the
+// rest of an extended key, an E0 key or a terminal's ESC sequence, and
+// returns the character typed, or 0 when the key types none (arrows,
+// function keys, ESC).
+uint8_t PromptCharacter(uint8_t first);
 uint8_t ReadKeyFromSet(const std::bitset<256>& set);
 // 255 when nothing arrived within the wait; a key that arrives is returned.
 uint8_t ReadKeyWithTimeout(int n);

@@ -17,11 +17,14 @@ void EraseLastShown() { EmitText("\b \b"); }
 void StatusLineInput(std::string& text, int limit, bool upper) {
   text.clear();
   for (;;) {
-    uint8_t key = PollEditorKey();
-    if (key == 0) {
+    uint8_t key = 0;
+    if (!PollEditorKeyRead(key)) {
       WaitConsoleInput(1000);  // nothing yet: wait for input instead of spinning
       continue;
     }
+    // Arrow and function keys arrive as several bytes; none of them is typed.
+    key = PromptCharacter(key);
+    if (key == 0) continue;
     if (upper) key = Upper(key);
     if (key == 13) return;
     if ((key >= 32 && key <= 126) || key >= 128) {
@@ -72,14 +75,15 @@ bool FindText(uint16_t& column, uint16_t& line, std::string search, const std::s
   for (int i = line; i < g_editor.capacity; ++i) {
     std::string text = LineRecord(i).text;
     if (caseless) text = UpperNoTrail(text);
-    size_t found = text.find(search);
+    // On the starting line a match must begin right of the column: any
+    // later match there counts, not only the first in the line.
+    size_t from = i == line ? column : 0;
+    if (from > text.size()) continue;
+    size_t found = text.find(search, from);
     if (found == std::string::npos) continue;
-    int p = static_cast<int>(found) + 1;
-    if ((i == line && p > column) || (i != line && p > 0)) {
-      column = static_cast<uint16_t>(p);
-      line = static_cast<uint16_t>(i);
-      return true;
-    }
+    column = static_cast<uint16_t>(found + 1);
+    line = static_cast<uint16_t>(i);
+    return true;
   }
   return false;
 }

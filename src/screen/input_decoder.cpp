@@ -238,7 +238,7 @@ void KeyDecoder::FeedFresh(uint8_t byte, std::vector<KeyEvent>& out) {
   }
   if (byte == '\n' || byte == 0) {
     if (wasAfterCr) return;
-    out.push_back(Char(byte == '\n' ? 13 : 0));
+    out.push_back(Char(byte));
     return;
   }
   if (byte == 127) {

@@ -5,9 +5,10 @@
 //
 // Byte conventions:
 //  - a lone 127 (what terminals send for Backspace) is character 8, the code
-//    the PC Backspace key gave; CR and LF are both Enter (13), and an LF or
-//    NUL directly after CR is dropped so that a CR LF / CR NUL line end from
-//    a door connection is one Enter, not two;
+//    the PC Backspace key gave; CR is Enter (13); an LF or NUL directly
+//    after CR is dropped so that a CR LF / CR NUL line end from a door
+//    connection is one Enter, not two; any other LF is ^J (10) and NUL is 0
+//    (the key reader and the console form decide what these mean);
 //  - ESC + letter is Alt+letter (the letter's scan code);
 //  - a sequence the decoder does not know is passed on as its raw bytes.
 #pragma once

@@ -114,7 +114,8 @@ KeyCode ReadKey() {
     FillQueue(-1);
     const KeyEvent e = s.queue.front();
     s.queue.pop_front();
-    if (!e.extended) return e.code;
+    // Outside the editor an LF alone (a pipe's line end) is Enter.
+    if (!e.extended) return e.code == 10 ? KeyCode{kKeyEnter} : e.code;
     if (e.code < 128) return static_cast<KeyCode>(128 + e.code);
   }
 }
@@ -161,9 +162,11 @@ uint8_t ConsoleReadByte() {
   FillQueue(-1);
   const KeyEvent e = s.queue.front();
   s.queue.pop_front();
-  if (!e.extended) return e.code;
+  // A 0 byte in this form announces a scan code, so NUL (Ctrl-Space) comes
+  // as the PC keyboard gave Ctrl-@: 0 and scan code 3.
+  if (!e.extended && e.code != 0) return e.code;
   s.consoleScanOwed = true;
-  s.consoleScan = e.code;
+  s.consoleScan = e.extended ? e.code : 3;
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The key reader. One queue of decoded key events feeds both ways the
 // program reads the keyboard:
-//  - ReadKey: a KeyCode, a character as itself, an extended key as 128 + scan;
+//  - ReadKey: a KeyCode, a character as itself (an LF alone as Enter), an
+//    extended key as 128 + scan;
 //  - the console form (the editor): a character as its byte, an extended key
 //    as 0 followed by its scan code.
 // Whenever the program is about to wait, the current frame is sent first.
@@ -71,6 +72,7 @@ void StuffKey(KeyCode key);
 // Console form for the editor.
 bool ConsoleKeyAvailable();     // a byte can be read without waiting
 uint8_t ConsoleReadByte();      // waits; extended keys give 0 then the scan code
+                                // (NUL as Ctrl-@: 0, 3); an LF alone is 10
 // Set when input comes from a terminal; clear when from a pipe (a BBS door).
 bool LocalKeyboard();
 

@@ -28,8 +28,9 @@ uint32_t ImportTempFile(uint8_t* buffer, uint32_t capacity) {
         DosClose(file);
         return length;
       }
-      // A1h is the editor's hard line break; the soft break 8Dh stays as it is.
-      buffer[length++] = (c == 0xA1) ? 13 : c;
+      // Every other byte is text as it stands: A1h is the letter í (the
+      // editor never writes it as a line end), 8Dh a soft break.
+      buffer[length++] = c;
     }
   }
   DosClose(file);

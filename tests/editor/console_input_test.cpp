@@ -30,7 +30,7 @@ TEST_F(ConsoleInputTest, PollMovesArrivedCharacterIntoRing) {
   EXPECT_TRUE(NoKeyArrived());
   FakeConsole::Type("q");
   EXPECT_TRUE(KeyArrived());
-  EXPECT_EQ(KeyRingCount(), 1);
+  EXPECT_EQ(KeyRingCount(), 1u);
   EXPECT_FALSE(KeyArrived()) << "characters already in the ring do not count as arrived";
   EXPECT_EQ(ReadEditorKey(), 'q');
 }
@@ -38,21 +38,22 @@ TEST_F(ConsoleInputTest, PollMovesArrivedCharacterIntoRing) {
 TEST_F(ConsoleInputTest, DrainConsoleTakesEverythingWaiting) {
   FakeConsole::Type("hello");
   DrainConsole();
-  EXPECT_EQ(KeyRingCount(), 5);
+  EXPECT_EQ(KeyRingCount(), 5u);
   EXPECT_TRUE(FakeConsole::input.empty());
 }
 
-TEST_F(ConsoleInputTest, FullRingDropsNewCharactersAndKeepsWaitingOnes) {
+TEST_F(ConsoleInputTest, RingGrowsInsteadOfDroppingKeys) {
+  // Part read first, so that the waiting keys wrap round the ring's end when it grows.
+  PushKeys(std::string(700, '-'));
+  for (int i = 0; i < 700; ++i) ReadEditorKey();
   std::string fill;
-  for (int i = 0; i < 1100; ++i) fill.push_back(static_cast<char>('a' + i % 26));
-  PushKeys(fill);
-  EXPECT_EQ(KeyRingCount(), kKeyRingSize - 1);
-  PushKeys("Z");
-  EXPECT_EQ(KeyRingCount(), kKeyRingSize - 1);
-  for (int i = 0; i < kKeyRingSize - 1; ++i) {
-    uint8_t c = ReadEditorKey();
-    ASSERT_EQ(c, static_cast<uint8_t>('a' + i % 26)) << "position " << i;
+  for (int i = 0; i < 20000; ++i) fill.push_back(static_cast<char>('a' + i % 26));
+  PushKeys(fill.substr(0, 500));
+  FakeConsole::Type(fill.substr(500));
+  while (KeyArrived()) {
   }
+  EXPECT_EQ(KeyRingCount(), 20000u);
+  for (int i = 0; i < 20000; ++i) ASSERT_EQ(ReadEditorKey(), static_cast<uint8_t>(fill[i])) << "position " << i;
   EXPECT_TRUE(KeyRingEmpty());
 }
 

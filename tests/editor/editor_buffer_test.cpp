@@ -32,21 +32,21 @@ TEST(WrapWidthTest, SecondArgument) {
 TEST_F(EditorBufferTest, SplitLineAtWord) {
   struct Case {
     std::string line;
-    int width, from;
+    int width;
     std::string head, tail;
   } cases[] = {
-      {std::string(85, 'x'), 79, 0, std::string(79, 'x'), std::string(6, 'x')},
-      {"aaaa bbbb cccc", 10, 0, "aaaa bbbb ", "cccc"},
-      {"aaaa bbbbbbbbbbb", 10, 0, "aaaa ", "bbbbbbbbbbb"},
-      {"aaaa bbbbbbbbbbb", 10, 7, "aaaa bb", "bbbbbbbbb"},  // no space right of from: cut at from
-      {"aaaa bbbbbbbbbbb", 10, 40, "aaaa ", "bbbbbbbbbbb"},  // from beyond the line counts as 0
+      {std::string(85, 'x'), 79, std::string(79, 'x'), std::string(6, 'x')},
+      {"aaaa bbbb cccc", 10, "aaaa bbbb ", "cccc"},
+      {"aaaa bbbbbbbbbbb", 10, "aaaa ", "bbbbbbbbbbb"},
+      {"aaaaaaaaaa bbb", 10, "aaaaaaaaaa ", "bbb"},  // the space just past the width
+      {"aaaa bbbbbb ccc", 10, "aaaa ", "bbbbbb ccc"},
   };
   for (const auto& c : cases) {
     g_editor.wrapWidth = static_cast<int16_t>(c.width);
     std::string line = c.line, tail;
-    SplitLineAtWord(line, tail, c.from);
-    EXPECT_EQ(line, c.head) << c.line << " from " << c.from;
-    EXPECT_EQ(tail, c.tail) << c.line << " from " << c.from;
+    SplitLineAtWord(line, tail);
+    EXPECT_EQ(line, c.head) << c.line;
+    EXPECT_EQ(tail, c.tail) << c.line;
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -274,6 +276,216 @@ TEST_F(EditMessageTest, HelpScreenRestoresTheText) {
   EXPECT_THROW(EditMessage(result, mode), editor_test::ScriptEnded);
   EXPECT_EQ(RowText(6).substr(0, 4), "abc ");
   FreeEditorBuffer();
+}
+
+// The words of a saved text in order, whatever lines they stand on.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    if (c == ' ' || c == '\r' || c == '\n') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+int LongestLine(const std::string& text) {
+  int longest = 0, current = 0;
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      current = 0;
+    } else {
+      longest = std::max(longest, ++current);
+    }
+  }
+  return longest;
+}
+
+TEST_F(EditMessageTest, TypingInsideTheLastWordAtTheMarginMovesTheWholeWord) {
+  // 29 characters at a wrap width of 30; then letters typed inside "ffff".
+  mode = 0;
+  EXPECT_EQ(RunFake("aaaa bbbb cccc dddd eeee ffff\x1b[D\x1b[DXYZ" + std::string("\0\x1f", 2)), 1);
+  EXPECT_EQ(ReadTemp(), "aaaa bbbb cccc dddd eeee\r\nffXYZff\r\n");
+}
+
+TEST_F(EditMessageTest, AWordLongerThanTheWidthIsNeverJoinedWithASpace) {
+  // Cut hard at the width of 10; shortening the first piece pulls the rest
+  // of the word up behind it, not as a word of its own.
+  SetWrapWidth("10");
+  mode = 0;
+  EXPECT_EQ(RunFake("abcdefghijklmnop" + std::string("\0\x77\0\x4f", 4) + "\x08\x08\x08\x08\x08\x08\x08\x08" +
+                    std::string("\0\x1f", 2)),
+            1);
+  EXPECT_EQ(ReadTemp(), "abklmnop\r\n");
+  // The same for a long word loaded with the text, and typing inside it.
+  WriteTemp("x abcdefghijklmnopqrst y\r\n");
+  mode = 1;
+  EXPECT_EQ(RunFake("\x1a\x1a\x1a\x1a\x1a\x1a" "12" + std::string("\0\x1f", 2)), 1);
+  EXPECT_EQ(ReadTemp(), "x\r\nabcd12efgh\r\nijklmnopqr\r\nst y\r\n");
+  EXPECT_EQ(RunFake("\x12" + std::string("\0\x1f", 2)), 1);  // a reflow of it all leaves it so
+  EXPECT_EQ(ReadTemp(), "x\r\nabcd12efgh\r\nijklmnopqr\r\nst y\r\n");
+}
+
+TEST_F(EditMessageTest, WordsTypedAtTheStartOfAParagraphNeverTearTheWordsBehind) {
+  std::string paragraph;
+  std::vector<std::string> expected = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"};
+  for (int i = 1; i <= 30; ++i) {
+    char word[16];
+    std::snprintf(word, sizeof word, "v%03d", i);
+    paragraph += std::string(word) + " ";
+    expected.push_back(word);
+  }
+  WriteTemp(paragraph + "\r\n");
+  mode = 1;
+  EXPECT_EQ(RunFake("alpha beta gamma delta epsilon zeta eta theta " + std::string("\0\x1f", 2)), 1);
+  const std::string saved = ReadTemp();
+  EXPECT_EQ(Words(saved), expected) << saved;
+  EXPECT_LE(LongestLine(saved), 30) << saved;
+  // A reflow of the whole paragraph afterwards keeps every word as it is.
+  mode = 1;
+  EXPECT_EQ(RunFake("\x12" + std::string("\0\x1f", 2)), 1);
+  EXPECT_EQ(Words(ReadTemp()), expected) << ReadTemp();
+}
+
+TEST_F(EditMessageTest, APasteOfTwentyThousandCharactersArrivesWholeAndInOrder) {
+  // Everything is there at once, as a terminal delivers a paste, into the
+  // middle of a paragraph: each character makes the editor reflow, and each
+  // reflow takes in all waiting input.
+  SetWrapWidth("79");
+  std::string after;
+  for (int i = 0; i < 40; ++i) after += " after" + std::to_string(i);
+  WriteTemp("start" + after + "\r\n");  // one paragraph of several lines
+  mode = 1;
+  std::string paste;
+  std::vector<std::string> expected = {"start"};
+  for (int i = 0; paste.size() < 20000; ++i) {
+    char word[16];
+    std::snprintf(word, sizeof word, "p%05d", i);
+    paste += std::string(word) + " ";
+    expected.push_back(word);
+  }
+  for (int i = 0; i < 40; ++i) expected.push_back("after" + std::to_string(i));
+  EXPECT_EQ(RunFake("\x1a\x1a\x1a\x1a\x1a\x1a" + paste + std::string("\0\x1f", 2)), 1);
+  const std::string saved = ReadTemp();
+  EXPECT_EQ(Words(saved), expected);
+}
+
+TEST_F(EditMessageTest, BytesThatWouldEndTheStoredTextAreRefusedWithANote) {
+  // ^Q ^Z: 1Ah ends the saved file for the import. Nothing is inserted and
+  // everything typed after it is kept.
+  mode = 0;
+  FakeConsole::Install();
+  FakeConsole::Type("ab\x11\x1a");
+  uint16_t result = 99;
+  EXPECT_THROW(EditMessage(result, mode), editor_test::ScriptEnded);
+  EXPECT_EQ(RowText(25).substr(0, 46), "^Z cannot be stored in a message: not inserted");
+  FreeEditorBuffer();
+  EXPECT_EQ(RunFake("ab\x11\x1a" "cd\rmore" + std::string("\0\x1f", 2)), 1);
+  EXPECT_EQ(ReadTemp(), "abcd\r\nmore\r\n");
+
+  // 00h in a file read in with Alt-I: a zero ends a stored message text.
+  std::string other = (dir / "NUL.TXT").string();
+  std::ofstream(other, std::ios::binary) << std::string("one\0two\r\nthree\0\r\n", 17);
+  FakeConsole::Install();
+  FakeConsole::Type(std::string("\0\x17", 2) + other + "\r");
+  EXPECT_THROW(EditMessage(result, mode), editor_test::ScriptEnded);
+  EXPECT_EQ(RowText(25).substr(0, 48), "2 NUL bytes left out: a message cannot hold them");
+  FreeEditorBuffer();
+  EXPECT_EQ(RunFake(std::string("\0\x17", 2) + other + "\rafter" + std::string("\0\x1f", 2)), 1);
+  EXPECT_EQ(ReadTemp(), "afteronetwo\r\nthree\r\n");
+}
+
+TEST_F(EditMessageTest, LineFeedAndNulFromTheTerminal) {
+  // ^J alone moves down; an LF right after a CR is the second half of a
+  // door's line end. Ctrl-Space (NUL) inserts nothing and takes no key with it.
+  struct Case {
+    const char* what;
+    std::deque<std::string> chunks;
+    std::string file;
+  } cases[] = {
+      {"^J moves down", {"one\rtwo", kCtrlHome, "\n", "X"}, "one\r\nXtwo\r\n"},
+      {"^J in one read with the keys", {"one\rtwo" + kCtrlHome + "\nX"}, "one\r\nXtwo\r\n"},
+      {"CR LF is one line end", {"a\r\nb"}, "a\r\nb\r\n"},
+      {"CR LF in two reads", {"a\r", "\nb"}, "a\r\nb\r\n"},
+      {"NUL", {"a", std::string(1, '\0'), "b"}, "ab\r\n"},
+      {"NUL in one read with the keys", {std::string("a\0b", 3)}, "ab\r\n"},
+  };
+  for (auto& c : cases) {
+    mode = 0;
+    c.chunks.push_back("\x1bs");
+    EXPECT_EQ(RunScripted(c.chunks), 1) << c.what;
+    EXPECT_EQ(ReadTemp(), c.file) << c.what;
+  }
+}
+
+TEST_F(EditMessageTest, InsertFileSaysAtOnceWhatCannotBeRead) {
+  const std::string altI("\0\x17", 2), altS("\0\x1f", 2);
+  struct Case {
+    std::string name, note;
+  } cases[] = {
+      {dir.string(), " is a directory"},
+      {(dir / "NOSUCH.TXT").string(), "File not found: "},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  if (geteuid() != 0) {  // root reads every file
+    std::string locked = (dir / "LOCKED.TXT").string();
+    std::ofstream(locked) << "secret\r\n";
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    all.push_back({locked, "Cannot read "});
+  }
+  for (const Case& c : all) {
+    mode = 0;
+    FakeConsole::Install();
+    FakeConsole::Type(altI + c.name + "\r");
+    uint16_t result = 99;
+    EXPECT_THROW(EditMessage(result, mode), editor_test::ScriptEnded) << c.name;
+    EXPECT_NE(RowText(25).find(c.note), std::string::npos) << RowText(25);
+    FreeEditorBuffer();
+    // The editor goes on with the next key.
+    EXPECT_EQ(RunFake(altI + c.name + "\rgoes on" + altS), 1) << c.name;
+    EXPECT_EQ(ReadTemp(), "goes on\r\n") << c.name;
+  }
+}
+
+TEST_F(EditMessageTest, WriteFileAsksBeforeOverwriting) {
+  const std::string altW("\0\x11", 2), altS("\0\x1f", 2);
+  const std::string other = (dir / "OUT.TXT").string();
+  auto content = [&] {
+    std::ifstream in(other, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  struct Case {
+    std::string answer, file;
+  } cases[] = {
+      {"n", "old"},
+      {"\r", "old"},  // Enter takes the answer in capitals: no
+      {"x\x1b", "old"},
+      {"Y", "new\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(other, std::ios::binary) << "old";
+    mode = 0;
+    FakeConsole::Install();
+    FakeConsole::Type("new" + altW + other + "\r");
+    uint16_t result = 99;
+    EXPECT_THROW(EditMessage(result, mode), editor_test::ScriptEnded);
+    EXPECT_NE(RowText(25).find(" exists: overwrite it? (y/N)"), std::string::npos) << RowText(25);
+    FreeEditorBuffer();
+    EXPECT_EQ(RunFake("new" + altW + other + "\r" + c.answer + altS), 1);
+    EXPECT_EQ(content(), c.file) << "answer " << c.answer;
+    EXPECT_EQ(ReadTemp(), "new\r\n") << "answer " << c.answer;
+  }
+  // A new file is written without a question.
+  std::filesystem::remove(other);
+  EXPECT_EQ(RunFake("new" + altW + other + "\r" + altS), 1);
+  EXPECT_EQ(content(), "new\r\n");
 }
 
 }  // namespace

@@ -23,6 +23,11 @@ TEST_F(EditorSearchTest, StatusLineInputEditing) {
       {"abc\x15\r", 10, false, ""},
       {"a\x1B\x02" "b\r", 10, false, "ab"},
       {"\r", 10, false, ""},
+      // keys that are no characters are ignored, whichever way they come
+      {std::string("a\0Hb\0;c\0Sd\r", 11), 10, false, "abcd"},  // Up, F1, Del of the PC keyboard
+      {"a\x1b[Ab\x1bOPc\x1b[1;5Hd\r", 10, false, "abcd"},     // a terminal's Up, F1, Ctrl-Home
+      {"a\xE0\x48" "b\r", 10, false, "ab"},                    // E0 Up
+      {"\xE0x\r", 10, false, "\xE0x"},                          // E0 before a letter is the letter
   };
   for (const auto& c : cases) {
     FakeConsole::Install();
@@ -64,8 +69,10 @@ TEST_F(EditorSearchTest, FindText) {
       {1, 1, "hello", "", true, 5, 1},
       {5, 1, "hello", "", true, 13, 3},   // the match must lie right of the column; case counts
       {5, 1, "hello", "U", true, 1, 3},
-      {1, 3, "hello", "U", true, 1, 4},   // p > column is needed on the starting line
-      {8, 1, "l", "", true, 15, 3},       // only the first occurrence of a line counts
+      {1, 3, "hello", "U", true, 13, 3},  // p > column is needed on the starting line
+      {13, 3, "hello", "U", true, 1, 4},
+      {7, 1, "l", "", true, 8, 1},        // a later occurrence in the starting line
+      {8, 1, "l", "", true, 15, 3},       // on a later line its first occurrence
       {1, 2, "hello  ", "U", true, 1, 3}, // trailing spaces ignored with U
       {1, 1, "", "U", false, 1, 1},
       {1, 1, "   ", "U", false, 1, 1},
@@ -87,12 +94,15 @@ TEST_F(EditorSearchTest, SearchNeverLooksAtOrBeyondTheCapacity) {
   EXPECT_FALSE(FindText(column, line, "target", "U"));
 }
 
-TEST_F(EditorSearchTest, PromptFindsAnyCaseThenAgainSkipsTheSameLine) {
+TEST_F(EditorSearchTest, PromptFindsAnyCaseThenAgainFindsEveryLaterMatch) {
   SetLines({"intro", "Hello and hello", "x", "HELLO"});
   FakeConsole::Type("hello\r");
   SearchPrompt();
   EXPECT_EQ(g_editor.cursorLine, 2);
   EXPECT_EQ(g_editor.cursorColumn, 1);
+  SearchAgain();  // the second match in the same line
+  EXPECT_EQ(g_editor.cursorLine, 2);
+  EXPECT_EQ(g_editor.cursorColumn, 11);
   SearchAgain();
   EXPECT_EQ(g_editor.cursorLine, 4);
   EXPECT_EQ(g_editor.cursorColumn, 1);

@@ -1,5 +1,6 @@
 // Loads arbitrary bytes as the temporary message file and checks that the
-// editor's lines hold every character within the record size and width.
+// editor's lines hold every character but zeros within the record size and
+// width.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t end = bytes.find('\x1A');
   if (end == std::string::npos) end = bytes.size();
   for (size_t i = 0; i < end; ++i)
-    if (bytes[i] != ' ' && bytes[i] != '\r' && bytes[i] != '\n') ++nonSpaceIn;
+    if (bytes[i] != ' ' && bytes[i] != '\r' && bytes[i] != '\n' && bytes[i] != '\0') ++nonSpaceIn;  // zeros are left out
   for (int n = 1; n <= g_editor.capacity + 1; ++n) {
     const std::string& t = LineRecord(n).text;
     if (t.size() > static_cast<size_t>(g_editor.wrapWidth)) std::abort();

@@ -39,7 +39,7 @@ std::string Decode(const std::string& bytes, bool utf8 = false) {
 TEST(KeyDecoder, SequenceTable) {
   struct Case { const char* bytes; const char* want; } cases[] = {
       // plain characters and their conventions
-      {"a", "c97"}, {"\r", "c13"}, {"\n", "c13"}, {"\r\n", "c13"}, {"\r\r", "c13 c13"}, {"\x7f", "c8"},
+      {"a", "c97"}, {"\r", "c13"}, {"\n", "c10"}, {"\r\n", "c13"}, {"\r\r", "c13 c13"}, {"\x7f", "c8"},
       {"\x08", "c8"}, {"\x03", "c3"}, {"\x1a", "c26"}, {"\x13", "c19"}, {"\t", "c9"},
       // ESC alone, Alt letters
       {"\x1b", "c27"}, {"\x1b\x1b", "c27 c27"}, {"\x1b" "b", "x48"}, {"\x1b" "B", "x48"}, {"\x1bq", "x16"},
@@ -71,8 +71,8 @@ TEST(KeyDecoder, SequenceTable) {
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << Printable(c.bytes);
 }
 
-TEST(KeyDecoder, CrLfIsOneEnterButLfAloneIsEnter) {
-  EXPECT_EQ(Decode("a\r\nb\nc"), "c97 c13 c98 c13 c99");
+TEST(KeyDecoder, CrLfIsOneEnterAndLfAloneIsCtrlJ) {
+  EXPECT_EQ(Decode("a\r\nb\nc"), "c97 c13 c98 c10 c99");
   EXPECT_EQ(Decode(std::string("\r\0x", 3)), "c13 c120");
   EXPECT_EQ(Decode(std::string("\0", 1)), "c0");
 }

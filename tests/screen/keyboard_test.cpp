@@ -65,6 +65,8 @@ TEST_F(KeyboardTest, ReadKeyCodes) {
       {{"\x1b[5;5~", "z"}, 'z'},           // Ctrl-PgUp has no KeyCode
       {{"\x1b[24~", "\x7f"}, kKeyBackspace},  // nor has F12
       {{"\x1b[<65;1;1M"}, kKeyWheelDown},
+      {{"\n"}, kKeyEnter},                  // an LF alone is Enter here
+      {{std::string(1, '\0')}, 0},
   };
   for (auto& c : cases) {
     InitKeyboard();
@@ -109,6 +111,16 @@ TEST_F(KeyboardTest, ConsoleFormGivesZeroThenScan) {
   EXPECT_EQ(ConsoleReadByte(), 75);
   EXPECT_EQ(ConsoleReadByte(), 0);
   EXPECT_EQ(ConsoleReadByte(), 132);  // Ctrl-PgUp exists in this form
+  EXPECT_FALSE(ConsoleKeyAvailable());
+}
+
+TEST_F(KeyboardTest, ConsoleFormGivesCtrlJAndNulAsThePcKeyboardDid) {
+  input.chunks = {std::string("\n\0x\r\n", 5)};
+  EXPECT_EQ(ConsoleReadByte(), 10);
+  EXPECT_EQ(ConsoleReadByte(), 0);
+  EXPECT_EQ(ConsoleReadByte(), 3);  // Ctrl-@
+  EXPECT_EQ(ConsoleReadByte(), 'x');
+  EXPECT_EQ(ConsoleReadByte(), 13);  // a door's CR LF is one Enter
   EXPECT_FALSE(ConsoleKeyAvailable());
 }
 

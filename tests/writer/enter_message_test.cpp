@@ -68,7 +68,7 @@ TEST_F(TempImportTest, ConvertsTheEditorsFileIntoAMessageText) {
       {"", ""},
       {"\r\n\r\n", "\r\r"},
       {"lf\nonly\n", "lfonly"},
-      {"hard\xA1" "break", "hard\rbreak"},
+      {"Mart\xA1n\r\n", "Mart\xA1n\r"},  // A1h is the letter, never a line end
       {"soft\x8D\nbreak\r\n", "soft\x8D" "break\r"},
       {"end\r\n\x1A" "after the mark", "end\r"},
       {"\x1A", ""},
