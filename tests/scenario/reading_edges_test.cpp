@@ -85,5 +85,18 @@ TEST_F(EdgesScenario, ScanSkipsIndexRecordsThatNameNoMailOfTheUser) {
   }
 }
 
+TEST_F(EdgesScenario, TheBbsDirectoryIsTheOneTyped) {
+  // A twin whose name differs only in case, without the configuration.
+  // The paths the demo BBS stores in its own files are upper case: they
+  // lead into the twin, which is why it holds the message base as well.
+  const fs::path twin = Bbs().parent_path() / "BBS";
+  fs::copy(Bbs(), twin, fs::copy_options::recursive);
+  fs::remove(twin / "CONFIG.BRX");
+  fs::remove(twin / "CONSTANT.BRX");
+  RunResult r = Run(ChooseFolder(1) + "<Alt-B> @snap reader <Alt-Q>");
+  EXPECT_EQ(r.exitCode, 99) << r.out;
+  EXPECT_EQ(At("reader", 3, 4, 35), "Subject : Welcome to the demo board");
+}
+
 }  // namespace
 }  // namespace reading
