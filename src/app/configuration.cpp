@@ -81,7 +81,7 @@ std::string LocateConfigFile(const std::string& baseName) {
 void InitConfiguration() {
   std::string brx = GetEnv("BRX");
   std::string path = brx.empty() ? CurrentDirectory() : brx;
-  std::string system = FullyQualified(WithTrailingBackslash(UpperCaseAscii(path)));
+  std::string system = FullyQualified(WithTrailingBackslash(ProgramPathCase(path)));
   // A host path may already end in '/', which separates as well as '\'.
   if (!system.empty() && system.back() != '\\' && system.back() != '/') system += '\\';
   g_config.systemPath = system;

@@ -12,6 +12,7 @@
 #include "reader/delete.h"
 #include "reader/folder_select.h"
 #include "reader/message_reader.h"
+#include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
 #include "writer/enter_message.h"
@@ -71,6 +72,10 @@ void RunCommand(LastReadRecord& record) {
   switch (c.menu * 10 + c.item) {
     case 11:
       ShowAboutBox();
+      // The box leaves its key queued for the idle loop; here the menu reads
+      // next and would take a letter as the first letter of an item ("e"
+      // Exit, "d" Delete). The key only closes the box.
+      (void)ReadKey();
       break;
     case 12:
       SelectFolder(false);

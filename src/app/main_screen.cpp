@@ -40,8 +40,12 @@ void DrawMainScreen() {
 
 void ShowMessageNumberLabel() { PutText(55, 2, 3, 1, "Message #"); }
 
+// A slot of the about box's own: the reader keeps its screen in slot 3 while
+// the menu, and so the about box, is open from it.
+constexpr int kAboutSlot = 5;
+
 void ShowAboutBox() {
-  SaveScreen(3);
+  SaveScreen(kAboutSlot);
   const bool desqview = DesqviewPresent();
   OpenWindow(15, 10, 65, desqview ? 23 : 20, 4, 1, 2);
   PutTextCentredIn(15, 65, 11, 15, 1, LetterSpaced("Tobrind by Quenlow"));
@@ -51,6 +55,6 @@ void ShowAboutBox() {
   if (desqview) PutTextCentredIn(15, 65, 21, 15, 1, "Running under Desqview");
   WaitForKey();
   CloseWindow();
-  RestoreScreen(3);
-  DropScreen(3);
+  RestoreScreen(kAboutSlot);
+  DropScreen(kAboutSlot);
 }

@@ -28,22 +28,33 @@ const char kHeading[] = "No. From                To                   Subject   
 
 // Header n of a folder, through a folder of the scan's own so that the
 // reader's current folder is left alone. False when the folder does not open
-// (such a match is skipped); a header that cannot be read ends the program.
+// or holds no message n (such a match is skipped); a header that cannot be
+// read ends the program.
 bool ReadCandidate(uint16_t folder, uint16_t message, MsgHeader& header) {
   // An index record naming no folder of this BBS (a stale or damaged
   // record) is skipped like a folder that does not open.
   if (folder == 0 || folder > g_config.constant.FolderCount()) return false;
   FolderFiles files;
-  bool opened = OpenFolder(folder, files);
-  if (opened) {
+  bool found = OpenFolder(folder, files);
+  // A record left behind when its folder was packed names a message past
+  // the folder's end: nothing of the user's is there.
+  if (found) found = message >= 1 && message <= HeaderCount(files);
+  if (found) {
     uint32_t count = 0;
     if (!ReadHeader(files.header, message, header, count)) StopCannotRead();
   }
   CloseFolder(files);
-  return opened;
+  return found;
 }
 
-// Pass 1: every unreceived message whose recipient key is the user's, in
+// The index only says where mail for the user's name key may be: the header
+// decides. A record the BBS did not rewrite after a pack, or another name
+// with the same key, points at a message to somebody else.
+bool IsUnreceivedMailOfUser(const MsgHeader& h) {
+  return !TestBit(kAttrReceived, h.MsgAttr) && UpperCaseAscii(h.ToName) == UpperCaseAscii(g_reader.userName);
+}
+
+// Pass 1: every unreceived message to the user that the index points at, in
 // index order.
 std::vector<MailScanEntry> CollectCandidates(DosFile& index, uint32_t key) {
   std::vector<MailScanEntry> found;
@@ -59,7 +70,7 @@ std::vector<MailScanEntry> CollectCandidates(DosFile& index, uint32_t key) {
       if (rec.nameKey != key) continue;
       MsgHeader h;
       if (!ReadCandidate(rec.folder, rec.message, h)) continue;
-      if (!TestBit(kAttrReceived, h.MsgAttr)) found.push_back(MailScanEntry{rec.message, rec.folder, std::string()});
+      if (IsUnreceivedMailOfUser(h)) found.push_back(MailScanEntry{rec.message, rec.folder, std::string()});
     }
     if (got < chunk.size()) break;
   }
@@ -96,7 +107,7 @@ std::vector<ScanLine> BuildLines(const std::vector<MailScanEntry>& entries) {
     }
     MsgHeader h;
     if (!ReadCandidate(e.folder, e.message, h)) continue;
-    if (TestBit(kAttrReceived, h.MsgAttr)) continue;
+    if (!IsUnreceivedMailOfUser(h)) continue;
     ScanLine line;
     line.folderName = e.folderName;
     line.message = e.message;

@@ -1,11 +1,13 @@
 #include "browse/message_to_file.h"
 
+#include <unistd.h>
+
 #include <string>
 
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
-#include "platform/dir_search.h"
+#include "platform/dos_path.h"
 #include "platform/runtime_stop.h"
 #include "platform/scrub.h"
 #include "screen/keyboard.h"
@@ -48,22 +50,63 @@ void CannotWriteBox() {
   RefreshStep();
 }
 
-// Opens the output file as chosen; `keep` receives the bytes that were in it
-// before, so that a failed write can be taken back.
-int OpenOutput(DosFile& f, const std::string& name, Output how, uint64_t& keep) {
-  keep = 0;
-  if (how != Output::kAppend) return DosCreate(f, name);
-  int e = DosOpen(f, name, kOpenWriteDenyNone);
-  if (e == kDosOk) e = DosFileSize(f, keep);
-  if (e == kDosOk) e = DosSeek(f, keep);
-  if (e != kDosOk) DosClose(f);
-  return e;
+void DiskFullBox() {
+  MessageBox(18, 10, 14, 4, 9, " Disk full - Message not copied - Press any key ");
+  RefreshStep();
+}
+
+// A name beside the output file that nothing uses yet, for the new copy.
+std::string NameBeside(const std::string& fullName) {
+  const std::string base = fullName + ".~" + std::to_string(getpid());
+  std::string name = base;
+  for (int n = 1; ExistingForCreate(name) != kDosFileNotFound; ++n) name = base + "-" + std::to_string(n);
+  return name;
 }
 
 int WriteCopyAt(DosFile& f, int separatorWidth, const MsgHeader& header, const uint8_t* text, size_t size) {
   std::string copy = MessageCopyText(separatorWidth, header, text, size);
   const int e = DosWrite(f, copy.data(), copy.size());
   WipeString(copy);
+  return e;
+}
+
+// Adds the copy at the end of the file; a copy that does not fit is taken
+// back, so the file keeps exactly what it held.
+int AppendCopy(const std::string& name, const MsgHeader& header, const uint8_t* text, size_t size) {
+  DosFile f;
+  uint64_t keep = 0;
+  int e = DosOpen(f, name, kOpenWriteDenyNone);
+  if (e == kDosOk) e = DosFileSize(f, keep);
+  if (e == kDosOk) e = DosSeek(f, keep);
+  if (e == kDosOk) {
+    e = WriteCopyAt(f, 79, header, text, size);
+    if (e != kDosOk) DosTruncate(f, keep);
+  }
+  DosClose(f);
+  return e;
+}
+
+// Writes the copy as a new file beside the name and puts it in the name's
+// place only when it is complete: a full disk never leaves an existing file
+// emptied or a new one half written.
+int ReplaceWithCopy(const std::string& name, Output how, const MsgHeader& header, const uint8_t* text,
+                    size_t size) {
+  if (how == Output::kOverwrite) {
+    // The file must be one this user may write and no node holds: the new
+    // copy must not slip past what an open for writing would refuse.
+    DosFile probe;
+    const int e = DosOpen(probe, name, kOpenWriteDenyNone);
+    DosClose(probe);
+    if (e != kDosOk) return e;
+  }
+  const std::string beside = NameBeside(name);
+  DosFile f;
+  int e = DosCreate(f, beside);
+  if (e != kDosOk) return e;
+  e = WriteCopyAt(f, 79, header, text, size);
+  DosClose(f);
+  if (e == kDosOk) e = DosReplaceFile(beside, name);
+  if (e != kDosOk) DosDelete(beside);
   return e;
 }
 
@@ -163,17 +206,22 @@ void MessageToFile(uint16_t n) {
     return;
   }
   Output how = Output::kCreate;
-  SearchRec found;
-  // Hidden files are looked for too: DOS would refuse to create over one,
-  // here it would be emptied without a question.
-  const int searched = FindFirst(fullName, kAttrArchive | kAttrHidden | kAttrSystem, found);
-  if (searched == kDosPathNotFound) {
+  // The name is looked up as the file will be created, long names and all,
+  // not by the short form a directory search would compare.
+  const int existing = ExistingForCreate(fullName);
+  if (existing == kDosPathNotFound) {
     MessageBox(18, 10, 14, 4, 9, " Path does not exist - Aborted - Press any key ");
     RefreshStep();
     Done();
     return;
   }
-  if (searched == kDosOk && !AskAboutExistingFile(how)) {
+  if (existing == kDosAccessDenied) {
+    // A directory of that name: there is nothing to overwrite or append to.
+    CannotWriteBox();
+    Done();
+    return;
+  }
+  if (existing == kDosOk && !AskAboutExistingFile(how)) {
     Done();
     return;
   }
@@ -187,18 +235,14 @@ void MessageToFile(uint16_t n) {
       Done();
       return;
     }
-    DosFile out;
-    uint64_t keep = 0;
-    e = OpenOutput(out, fullName, how, keep);
-    if (e == kDosOk) {
-      e = WriteCopyAt(out, 79, g_reader.header, text.data(), kCopyTextBufferSize);
-      // Half a copy is worse than none: the file goes back to what it held.
-      if (e != kDosOk) DosTruncate(out, keep);
-      DosClose(out);
-      if (e != kDosOk && how == Output::kCreate) DosDelete(fullName);
-    }
+    e = how == Output::kAppend ? AppendCopy(fullName, g_reader.header, text.data(), kCopyTextBufferSize)
+                               : ReplaceWithCopy(fullName, how, g_reader.header, text.data(), kCopyTextBufferSize);
   }
-  if (e != kDosOk) CannotWriteBox();
+  if (e == kDosShortWrite) {
+    DiskFullBox();
+  } else if (e != kDosOk) {
+    CannotWriteBox();
+  }
 
   ScrubFreeMemory();
   Done();

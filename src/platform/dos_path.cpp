@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -223,6 +224,45 @@ int ResolveForCreate(const std::string& dosPath, std::string& hostPath) {
   } else {
     hostPath = JoinHost(dir, last);
   }
+  return kDosOk;
+}
+
+std::string ProgramPathCase(const std::string& path) {
+  if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') {
+    std::string upper = path;
+    for (char& c : upper) c = UpperAscii(c);
+    return upper;
+  }
+  return path;
+}
+
+int ExistingForCreate(const std::string& dosPath) {
+  std::string host;
+  const int rc = ResolveExisting(dosPath, host);
+  if (rc != kDosOk) return rc;
+  struct stat st {};
+  if (stat(host.c_str(), &st) != 0) return DosErrorFromErrno(errno);
+  return S_ISREG(st.st_mode) ? kDosOk : kDosAccessDenied;
+}
+
+int DosReplaceFile(const std::string& from, const std::string& to) {
+  std::string fromHost, toHost;
+  int rc = ResolveExisting(from, fromHost);
+  if (rc != kDosOk) return rc;
+  rc = ResolveForCreate(to, toHost);
+  if (rc != kDosOk) return rc;
+  struct stat st {};
+  if (lstat(toHost.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) {
+      const std::string target = RealPathOf(toHost);
+      if (target.empty()) return DosErrorFromErrno(errno);
+      toHost = target;
+      if (stat(toHost.c_str(), &st) != 0) return DosErrorFromErrno(errno);
+    }
+    if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
+    if (chmod(fromHost.c_str(), st.st_mode & 07777) != 0) return DosErrorFromErrno(errno);
+  }
+  if (std::rename(fromHost.c_str(), toHost.c_str()) != 0) return DosErrorFromErrno(errno);
   return kDosOk;
 }
 

@@ -42,33 +42,44 @@ void PutField(int x, int y, int fg, int bg, const std::string& text, int width) 
   PutText(x, y, fg, bg, shown);
 }
 
-void ShowDeletedLabel(bool deleted) {
+constexpr size_t kSubjectField = 52;
+constexpr size_t kSubjectToColumn80 = 68;
+
+// The label sits at column 65, where a subject longer than its 52 columns
+// runs on: a deleted message's subject is cut before the label, and taking
+// the label away shows the rest of the subject again.
+void ShowDeletedLabel(bool deleted, const std::string& subject) {
   if (deleted) {
     PutText(65, 4, 12, 1, "*** Deleted ***");
   } else {
     PutText(65, 4, 12, 1, std::string(15, ' '));
+    if (subject.size() > kSubjectField) PutText(65, 4, 11, 1, subject.substr(kSubjectField, 16));
   }
 }
 
+// The receipt mark. RecvDate 0 is no date the BBS ever wrote (it unpacks
+// to 0/0/1980): the mark then stands without one.
 std::string ReceivedText(const MsgHeader& h) {
   if (!TestBit(kAttrReceived, h.MsgAttr)) return std::string();
+  if (h.RecvDate == 0) return "Received";
   const DosDateTime d = UnpackDateTime(h.RecvDate);
   return "Received  (" + NumberText(d.day) + "/" + NumberText(d.month) + "/" + NumberText(d.year) + ")";
 }
 
 // The header area of the main screen (rows 2 to 4).
 void ShowHeader(const MsgHeader& h, uint16_t n, uint16_t count) {
-  if (TestBit(kAttrDeleted, h.MsgAttr)) {
+  const bool deleted = TestBit(kAttrDeleted, h.MsgAttr);
+  if (deleted) {
     PutText(65, 4, 12, 1, "*** Deleted ***");
   } else {
     PutText(65, 4, 1, 1, std::string(16, ' '));
   }
   PutField(13, 2, 11, 1, h.FromName, 35);
   PutField(13, 3, 11, 1, h.ToName, 35);
-  PutField(13, 4, 11, 1, h.Subject, 52);
+  PutField(13, 4, 11, 1, h.Subject, kSubjectField);
   // A subject longer than its 52 blanks runs on towards the label, as it
-  // always did, but stops at column 80.
-  if (h.Subject.size() > 52) PutText(13, 4, 11, 1, h.Subject.substr(0, 68));
+  // always did, but stops at column 80 and never covers the label.
+  if (!deleted && h.Subject.size() > kSubjectField) PutText(13, 4, 11, 1, h.Subject.substr(0, kSubjectToColumn80));
   PutField(55, 3, 15, 1, ReceivedText(h), 24);
   PutField(65, 2, 14, 1, NumberText(n) + "/" + NumberText(count), 16);
 }
@@ -160,7 +171,7 @@ void RefreshDeletedLabel() {
   if (!OpenFolder(g_reader.folderNumber, files)) return;
   MsgHeader h;
   uint32_t count = 0;
-  if (ReadHeader(files.header, n, h, count)) ShowDeletedLabel(TestBit(kAttrDeleted, h.MsgAttr));
+  if (ReadHeader(files.header, n, h, count)) ShowDeletedLabel(TestBit(kAttrDeleted, h.MsgAttr), h.Subject);
   CloseFolder(files);
 }
 
@@ -234,7 +245,7 @@ void MessageViewer() {
         const bool written = SetDeletedFlag(g_reader.files, g_reader.CurrentMessage(), deleted);
         CloseFolder(g_reader.files);
         SelectScreen();
-        if (written) ShowDeletedLabel(deleted);
+        if (written) ShowDeletedLabel(deleted, g_reader.header.Subject);
         SelectView(kReaderView);
         if (!deleted) RefreshStep();
         break;

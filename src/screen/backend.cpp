@@ -71,22 +71,3 @@ void StopDisplay() {
 
 void SetDisplayForTest(DisplayBackend* backend) { g_display = backend; }
 
-bool TerminalHasColour() {
-  static const bool colour = [] {
-    const char* noColour = std::getenv("NO_COLOR");
-    if (noColour != nullptr && *noColour != 0) return false;
-    // Scenario tests must not depend on the TERM of whoever runs them.
-    const char* headless = std::getenv("TOBRIND_HEADLESS");
-    if (headless != nullptr && *headless != 0) return true;
-    const char* term = std::getenv("TERM");
-    if (term == nullptr || *term == 0) return true;  // a door: ANSI colour is the BBS norm
-    if (std::string(term) == "dumb") return false;
-    FILE* pipe = popen("tput colors 2>/dev/null", "r");
-    if (pipe == nullptr) return true;
-    int colours = -1;
-    if (std::fscanf(pipe, "%d", &colours) != 1) colours = -1;
-    pclose(pipe);
-    return colours < 0 || colours >= 8;  // unknown to terminfo: assume ANSI colour
-  }();
-  return colour;
-}

@@ -73,3 +73,6 @@ void SetDisplayForTest(DisplayBackend* backend);
 // terminfo reports fewer than 8 colours): the monochrome adapter. The
 // headless back end is colour unless NO_COLOR is set. Decided once.
 bool TerminalHasColour();
+// The terminfo part of that decision for one terminal type: a type terminfo
+// does not know, and no type at all (a door), count as colour.
+bool TerminalTypeHasColour(const char* term);

@@ -20,7 +20,7 @@ void FillArea(int x1, int y1, int x2, int y2, int fg, int bg, uint8_t ch);
 void MessageBox(int x, int y, int fg, int bg, int style, const std::string& text);
 void QuestionBox(int x, int y, int fg, int bg, int style, const std::string& text, uint8_t& answer);
 
-// Whole-screen slots 2, 3 and 4.
+// Whole-screen slots: 2, 3 and 4 for the commands, 5 for the about box.
 void SaveScreen(int slot);
 void RestoreScreen(int slot);
 void DropScreen(int slot);

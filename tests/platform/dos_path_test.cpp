@@ -136,6 +136,63 @@ TEST_F(DosPathTest, RelativeHostPathOutsideDrives) {
   EXPECT_EQ(host, real + "/Msg/Area1/MSGT001.BBS");
 }
 
+TEST_F(DosPathTest, ProgramPathCaseKeepsHostPathsAsTyped) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"c:\\bbs\\", "C:\\BBS\\"},
+      {"C:bbs", "C:BBS"},
+      {"/srv/bbs", "/srv/bbs"},
+      {"/srv/BBS/", "/srv/BBS/"},
+      {"bbs\\node1", "bbs\\node1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProgramPathCase(c.in), c.out) << "path: " << c.in;
+}
+
+TEST_F(DosPathTest, ExistingForCreateTable) {
+  WriteFile(dir_ / "Long/archive.tar.gz", "a");
+  WriteFile(dir_ / "Long/.bashrc.bak", "b");
+  struct Case {
+    std::string dos;
+    int rc;
+  } cases[] = {
+      {"C:\\LONG\\archive.tar.gz", kDosOk},
+      {"C:\\LONG\\ARCHIVE.TAR.GZ", kDosOk},
+      {"C:\\LONG\\.bashrc.bak", kDosOk},
+      {"C:\\LONG\\ARCHIVE.TAR", kDosFileNotFound},
+      {"C:\\LONG\\archive.tar.gz.old", kDosFileNotFound},
+      {"C:\\MSG\\AREA1", kDosAccessDenied},
+      {"C:\\NODIR\\NEW.TXT", kDosPathNotFound},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExistingForCreate(c.dos), c.rc) << "path: " << c.dos;
+}
+
+TEST_F(DosPathTest, ReplaceFileKeepsTheModeAndFollowsALink) {
+  namespace fs = std::filesystem;
+  const fs::path d = fs::path(dir_.path()) / "Repl";
+  WriteFile(d / "target.txt", "old");
+  fs::permissions(d / "target.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  WriteFile(d / "new.tmp", "new");
+  ASSERT_EQ(DosReplaceFile("C:\\REPL\\new.tmp", "C:\\REPL\\TARGET.TXT"), kDosOk);
+  EXPECT_EQ(platform_test::ReadFile(d / "target.txt"), "new");
+  EXPECT_FALSE(fs::exists(d / "new.tmp"));
+  EXPECT_EQ(fs::status(d / "target.txt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  fs::create_symlink("target.txt", d / "link.txt");
+  WriteFile(d / "second.tmp", "second");
+  ASSERT_EQ(DosReplaceFile("C:\\REPL\\second.tmp", "C:\\REPL\\link.txt"), kDosOk);
+  EXPECT_TRUE(fs::is_symlink(d / "link.txt"));
+  EXPECT_EQ(platform_test::ReadFile(d / "target.txt"), "second");
+
+  // A new name is simply taken; a missing source changes nothing.
+  WriteFile(d / "third.tmp", "third");
+  ASSERT_EQ(DosReplaceFile("C:\\REPL\\third.tmp", "C:\\REPL\\fresh.txt"), kDosOk);
+  EXPECT_EQ(platform_test::ReadFile(d / "fresh.txt"), "third");
+  EXPECT_EQ(DosReplaceFile("C:\\REPL\\gone.tmp", "C:\\REPL\\fresh.txt"), kDosFileNotFound);
+  EXPECT_EQ(platform_test::ReadFile(d / "fresh.txt"), "third");
+}
+
 TEST(DosErrorFromErrnoTest, Table) {
   struct Case {
     int err, dos;

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Terminals whose terminfo entry has no colours get the monochrome scheme
+# (bold, underline and reverse, no colour codes); a colour entry and a type
+# terminfo does not know keep colour.
+set -euo pipefail
+BIN=$1
+GEN=$2
+tmp=$(mktemp -d)
+sock="tobrind-mono-$$"
+T() { tmux -L "$sock" "$@"; }
+cleanup() { T kill-server 2>/dev/null || true; rm -rf "$tmp"; }
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  T capture-pane -p -e -t t 2>/dev/null | head -3 | cat -v | cut -c1-200 >&2 || true
+  exit 1
+}
+
+wait_for() {
+  for _ in $(seq 1 100); do
+    if T capture-pane -p -t t 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for: $1"
+}
+
+# SGR codes of a colour background (40-47, 100-107) anywhere on the screen.
+has_colour() { grep -q $'\e\\[\\([0-9;]*;\\)\\?\\(4[0-7]\\|10[0-7]\\)[;m]' <<<"$1"; }
+
+"$GEN" "$tmp/bbs" >/dev/null
+for term in vt100 xterm-mono xterm-256color no-such-terminal; do
+  if [[ $term != no-such-terminal ]] && ! infocmp "$term" >/dev/null 2>&1; then
+    echo "skip $term: not in this system's terminfo"
+    continue
+  fi
+  T new-session -d -s t -x 80 -y 25 \
+    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=$term BRX=$tmp/bbs $BIN; sleep 60"
+  wait_for "Press Any Key To Continue"
+  screen=$(T capture-pane -p -e -t t)
+  case $term in
+    vt100 | xterm-mono)
+      has_colour "$screen" && fail "TERM=$term: colour codes on a monochrome terminal"
+      grep -q $'\e\\[\\([0-9;]*;\\)\\?[14]m' <<<"$screen" || fail "TERM=$term: no bold or underline"
+      ;;
+    *)
+      has_colour "$screen" || fail "TERM=$term: no colour"
+      ;;
+  esac
+  T kill-session -t t
+done
+echo ok
