@@ -2,7 +2,11 @@
 // change to the message base (a signal, a kill, a full disk) or refused a
 // file, through the test-only fault-injection library. Afterwards the files
 // must be consistent and the program must have said what it did.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -192,6 +196,97 @@ TEST_F(Interruption, AFileHeldByAnotherNodeIsWaitedFor) {
   release.join();
   EXPECT_EQ(r.exitCode, 99) << r.out;
   EXPECT_TRUE(HasSnapshot("read"));
+}
+
+// The program as a door: keys from a pipe, the screen to a pipe.
+class Door {
+ public:
+  explicit Door(const fs::path& bbs) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[1]);
+      close(out[0]);
+      setenv("BRX", bbs.c_str(), 1);
+      setenv("TASK", "1", 1);
+      unsetenv("TOBRIND_HEADLESS");
+      unsetenv("TERM");
+      execl(TOBRIND_BINARY, TOBRIND_BINARY, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    keys_ = in[1];
+    screen_ = out[0];
+  }
+  ~Door() {
+    if (keys_ >= 0) close(keys_);
+    if (screen_ >= 0) close(screen_);
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // Reads the screen output until it holds the text (false after 60 s).
+  bool WaitFor(const std::string& text) {
+    for (int i = 0; i < 600 && output_.find(text) == std::string::npos; ++i) ReadSome(100);
+    return output_.find(text) != std::string::npos;
+  }
+  void CloseKeys() {
+    close(keys_);
+    keys_ = -1;
+  }
+  // The wait status once the program has ended.
+  int Wait() {
+    while (ReadSome(1000)) {
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    ended_ = true;
+    return status;
+  }
+  const std::string& Output() const { return output_; }
+  pid_t Pid() const { return pid_; }
+
+ private:
+  bool ReadSome(int ms) {
+    struct pollfd p = {screen_, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return true;
+    char buf[4096];
+    const ssize_t n = read(screen_, buf, sizeof buf);
+    if (n <= 0) return false;
+    output_.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+  pid_t pid_ = -1;
+  int keys_ = -1, screen_ = -1;
+  bool ended_ = false;
+  std::string output_;
+};
+
+constexpr char kLeaveScreen[] = "\x1b[?1049l";
+
+TEST_F(Interruption, ADoorEndsByTheSignalThatReachesItsKeyWait) {
+  for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
+    Door door(Bbs());
+    ASSERT_TRUE(door.WaitFor("Tobrind V1.00")) << door.Output();
+    kill(door.Pid(), sig);
+    const int status = door.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+    EXPECT_NE(door.Output().rfind(kLeaveScreen), std::string::npos) << "the screen is given back";
+  }
+}
+
+TEST_F(Interruption, ADoorWhoseInputEndsExitsAsBefore) {
+  Door door(Bbs());
+  ASSERT_TRUE(door.WaitFor("Tobrind V1.00")) << door.Output();
+  door.CloseKeys();
+  const int status = door.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+  EXPECT_NE(door.Output().rfind(kLeaveScreen), std::string::npos);
 }
 
 }  // namespace
