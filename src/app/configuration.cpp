@@ -22,15 +22,23 @@ const std::string kStopPrefix = "\xFE ";
 }
 
 // Reads the first `size` bytes of a configuration file that is opened read
-// only, deny none. Another node holding the file is waited for without limit;
-// a file shorter than `size` stops through the run-time error rule.
+// only, deny none. Another node holding the file is waited for without limit
+// (said once on the output); a file that cannot be opened for any other
+// reason stops at once with its name and the reason; a file shorter than
+// `size` stops through the run-time error rule.
 void ReadStartupFile(const std::string& path, uint8_t* dest, size_t size, const char* place) {
   DosFile f;
+  bool told = false;
   for (;;) {
     int err = DosOpen(f, path, kOpenReadDenyNone, 1);
     if (err == kDosOk) break;
-    if (err != kDosAccessDenied) RuntimeError(err, place);
-    // Before the display is up there are no keys to read: just wait.
+    if (err != kDosSharingViolation) CannotOpenStop(path, DosOpenFailureText(f, err), err);
+    if (!told) {
+      // Before the display is up there are no keys to read: just wait.
+      const std::string line = kStopPrefix + "Waiting for " + path + " - another node is using it\r\n";
+      [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, line.data(), line.size());
+      told = true;
+    }
     usleep(500 * 1000);
   }
   size_t got = 0;

@@ -1,10 +1,12 @@
 #include "msgbase/last_read.h"
 
 #include "msgbase/bbs_config.h"
+#include "msgbase/file_notices.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
 #include "platform/dos_file.h"
 #include "platform/runtime_stop.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -82,11 +84,31 @@ void LoadLastRead(uint16_t folder, uint16_t count) {
   g_reader.lastRead = rec;
 }
 
+// Losing the place in a folder is no reason to end the session: a record
+// that cannot be written (a full disk) is reported and reading goes on.
 void SaveLastRead(uint16_t folder) {
-  DosFile f;
-  OpenLastRead(f, "SaveLastRead");
-  int e = DosSeekRecord(f, folder);
-  if (e == kDosOk) e = DosWriteRecord(f, g_reader.lastRead.raw.data());
-  if (e != kDosOk) RuntimeError(e, "SaveLastRead");
-  DosClose(f);
+  int e = kDosOk;
+  {
+    HeldEndings hold;
+    DosFile f;
+    OpenLastRead(f, "SaveLastRead");
+    uint64_t before = 0;
+    e = DosFileSize(f, before);
+    if (e == kDosOk) e = DosSeekRecord(f, folder);
+    if (e == kDosOk) {
+      e = DosWriteRecord(f, g_reader.lastRead.raw.data());
+      // A part of a record at the end would shift no one, but it is no record.
+      if (e != kDosOk) {
+        uint64_t after = 0;
+        if (DosFileSize(f, after) == kDosOk && after > before && after % kLastReadRecordSize != 0) {
+          DosTruncate(f, before);
+        }
+      }
+    }
+    DosClose(f);
+  }
+  if (e != kDosOk) {
+    DosFile none;
+    ReportFileProblem("Last message read not saved: " + DosOpenFailureText(none, e));
+  }
 }

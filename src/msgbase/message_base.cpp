@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "msgbase/bbs_config.h"
+#include "msgbase/file_notices.h"
 #include "platform/dos_time.h"
 #include "platform/runtime_stop.h"
 #include "platform/scrub.h"
+#include "platform/termination.h"
 #include "screen/keyboard.h"
 
 DosFile g_folderDefinitionFile;
@@ -34,6 +37,17 @@ void RetryPause() {
   Delay(kRetryMilliseconds);
   const auto left = std::chrono::milliseconds(kRetryMilliseconds) - (std::chrono::steady_clock::now() - start);
   if (left > std::chrono::steady_clock::duration::zero()) std::this_thread::sleep_for(left);
+  // A hang-up that came while waiting ends the program here (unless a change
+  // is under way), not only at the next key wait.
+  EndIfPending();
+}
+
+// An open that failed for any reason but another node holding the file: a
+// missing file stops with " not found", anything else at once with the file
+// and the reason. Waiting would never end.
+[[noreturn]] void OpenFailed(const DosFile& f, const std::string& name, int e) {
+  if (e == kDosFileNotFound || e == kDosPathNotFound) NotFoundStop(name);
+  CannotOpenStop(name, DosOpenFailureText(f, e), e);
 }
 
 bool IsWriteOnly(uint8_t mode) { return (mode & 0x0F) == 1; }
@@ -46,10 +60,12 @@ std::string FolderDefinitionPath() {
 // it only for the length of an append, so this waits without a way out.
 void ReopenText(FolderFiles& files, const std::string& name, uint8_t mode) {
   DosClose(files.text);
+  std::optional<HeldFileNotice> notice;
   for (;;) {
     int e = DosOpen(files.text, name, mode, 1);
     if (e == kDosOk) return;
-    if (e != kDosAccessDenied) RuntimeError(e, "AppendMessage");
+    if (e != kDosSharingViolation) OpenFailed(files.text, name, e);
+    if (!notice) notice.emplace(name, false);
     RetryPause();
   }
 }
@@ -114,42 +130,50 @@ std::string TearAndOrigin(const FolderFiles& files, const NetAddress& address, c
   return lines;
 }
 
+// The index files are written after the message is stored. A write that
+// fails there (a full disk) cannot undo the message, so it is reported to
+// the user as what it is, and the program goes on: a text naming the file and
+// the reason, or empty when all went well.
+std::string IndexNotWritten(const char* file, int e) {
+  DosFile none;
+  return std::string(file) + ": " + DosOpenFailureText(none, e);
+}
+
 // MSGEXPRT.BBS: one byte per folder, set to 1 when a message waits for export.
-void MarkForExport(uint16_t folder) {
+std::string MarkForExport(uint16_t folder) {
   DosFile f;
-  if (!OpenShared(f, 1, kOpenWriteDenyNone, MsgBasePath() + "MSGEXPRT.BBS")) return;
+  if (!OpenShared(f, 1, kOpenWriteDenyNone, MsgBasePath() + "MSGEXPRT.BBS")) return {};
   const uint8_t one = 1;
   int e = DosSeek(f, folder - 1u);
   if (e == kDosOk) e = DosWrite(f, &one, 1);
-  if (e != kDosOk) RuntimeError(e, "AppendMessage");
   DosClose(f);
+  return e == kDosOk ? std::string() : IndexNotWritten("MSGEXPRT.BBS", e);
 }
 
 // MSGFAST.BBS: one record per appended message, after the last whole record.
-void AppendFastIndex(const MsgHeader& header, uint16_t folder, uint16_t number) {
+std::string AppendFastIndex(const MsgHeader& header, uint16_t folder, uint16_t number) {
   DosFile f;
-  if (!OpenShared(f, kFastIndexRecordSize, kOpenWriteDenyWrite, MsgBasePath() + "MSGFAST.BBS")) return;
+  if (!OpenShared(f, kFastIndexRecordSize, kOpenWriteDenyWrite, MsgBasePath() + "MSGFAST.BBS")) return {};
   uint32_t records = 0;
   int e = DosRecordCount(f, records);
-  if (e != kDosOk) RuntimeError(e, "AppendMessage");
   uint64_t before = 0;
-  DosFileSize(f, before);
+  if (e == kDosOk) e = DosFileSize(f, before);
   uint8_t rec[kFastIndexRecordSize];
   EncodeFastIndex(FastIndexRecord{NameKey(header.ToName), folder, number}, rec);
-  e = DosSeekRecord(f, records);
-  if (e == kDosOk) e = DosWriteRecord(f, rec);
-  if (e != kDosOk) {
+  if (e == kDosOk) e = DosSeekRecord(f, records);
+  if (e == kDosOk) {
+    e = DosWriteRecord(f, rec);
     // A part of a record would shift every later record for every reader.
-    DosTruncate(f, before);
-    RuntimeError(e, "AppendMessage");
+    if (e != kDosOk) DosTruncate(f, before);
   }
   DosClose(f);
+  return e == kDosOk ? std::string() : IndexNotWritten("MSGFAST.BBS", e);
 }
 
 // MSGCOUNT.BBS: the folder's word, written under a record lock.
-void UpdateMessageCount(uint16_t folder, uint16_t count) {
+std::string UpdateMessageCount(uint16_t folder, uint16_t count) {
   DosFile f;
-  if (!OpenShared(f, 2, kOpenWriteDenyNone, MsgBasePath() + "MSGCOUNT.BBS")) return;
+  if (!OpenShared(f, 2, kOpenWriteDenyNone, MsgBasePath() + "MSGCOUNT.BBS")) return {};
   const struct timespec pause = {0, 1000000};  // other nodes hold the word only for one write
   while (!LockRecords(f, folder - 1u, 1)) nanosleep(&pause, nullptr);
   uint8_t word[2];
@@ -157,8 +181,8 @@ void UpdateMessageCount(uint16_t folder, uint16_t count) {
   int e = DosSeekRecord(f, folder - 1u);
   if (e == kDosOk) e = DosWriteRecord(f, word);
   while (!UnlockRecords(f, folder - 1u, 1)) nanosleep(&pause, nullptr);
-  if (e != kDosOk) RuntimeError(e, "AppendMessage");
   DosClose(f);
+  return e == kDosOk ? std::string() : IndexNotWritten("MSGCOUNT.BBS", e);
 }
 
 }  // namespace
@@ -166,11 +190,12 @@ void UpdateMessageCount(uint16_t folder, uint16_t count) {
 bool OpenShared(DosFile& f, uint32_t recordSize, uint8_t mode, const std::string& path) {
   const std::string name = UpperCaseAscii(path);
   if (f.IsOpen()) DosClose(f);
+  std::optional<HeldFileNotice> notice;
   for (;;) {
     int e = DosOpen(f, name, mode, recordSize);
     if (e == kDosOk) return true;
-    if (e == kDosFileNotFound || e == kDosPathNotFound) NotFoundStop(name);
-    if (e != kDosAccessDenied) RuntimeError(e, "OpenShared");
+    if (e != kDosSharingViolation) OpenFailed(f, name, e);
+    if (!notice) notice.emplace(name, true);
     RetryPause();
     if (KeyPressed() && ReadKey() == kKeyEsc) return false;
   }
@@ -287,6 +312,7 @@ bool ReadMessage(FolderFiles& files, uint16_t n, MsgHeader& header, uint8_t* buf
 }
 
 void WriteHeader(FolderFiles& files, uint16_t n, const MsgHeader& header) {
+  HeldEndings hold;
   int e = WriteHeaderRecord(files, n, header);
   if (e != kDosOk) RuntimeError(e, "WriteHeader");
 }
@@ -317,137 +343,163 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
     std::memcpy(text, callerText.data(), callerLength);
   };
 
-  // Held deny-write from here on: no other node appends to this folder.
+  // Held deny-write from here on: no other node appends to this folder. The
+  // wait for it changes nothing, so a hang-up may still end the program
+  // there; from the moment the lock is ours, endings wait until the files
+  // are consistent again.
   ReopenText(files, textName, kOpenReadWriteDenyWrite);
-  uint64_t textSize = 0;
-  int e = DosFileSize(files.text, textSize);
-  if (e != kDosOk) RuntimeError(e, "AppendMessage");
-  if (textSize > 0x7FFFFFFFu - 2u * static_cast<uint64_t>(kMaxAppendLength)) {
-    // TextStart is a signed long; a text file this large takes no more.
-    ReopenText(files, textName, kOpenReadDenyNone);
-    restorePositions();
-    giveBack();
-    return 0;
-  }
-  header.TextStart = static_cast<int32_t>(textSize);
-
-  const uint8_t kind = files.record.kind;
-  const NetAddress address = g_config.constant.Address(files.record.aka);
-  if (kind == kFolderNetmail || kind == kFolderEchomail) header.OrigAddress = address;
-  if (kind == kFolderLocal || kind == kFolderEchomail || kind == kFolderLocal5) header.DestAddress = NetAddress{};
-  if (kind == kFolderLocal || kind == kFolderLocal5) header.OrigAddress = header.DestAddress;
-
-  const DosDateTime now = NowLocal();
-  const uint32_t packed = PackDateTime(now);
-  header.RecvDate = 0;
-  header.PostDate = packed;
-
-  if (kind == kFolderNetmail || kind == kFolderEchomail) {
-    std::string domain;
-    if (ReadDomain(files.record.aka, domain)) {
-      const std::string line = MsgIdLine(address, domain, now, packed);
-      std::memmove(text + line.size(), text, static_cast<size_t>(header.TextLength));
-      std::memcpy(text, line.data(), line.size());
-      header.TextLength += static_cast<int32_t>(line.size());
-    }
-  }
-  if (kind == kFolderEchomail) {
-    const std::string lines = TearAndOrigin(files, address, programId);
-    std::memcpy(text + header.TextLength, lines.data(), lines.size());
-    header.TextLength += static_cast<int32_t>(lines.size());
-    SetBit(kAttrEchoPending, true, header.MsgAttr);
-  } else if (kind == kFolderNetmail) {
-    SetBit(kAttrNetPending, true, header.MsgAttr);
-  }
-  header.TextLength += 1;
-  text[header.TextLength - 1] = 0;
-
-  e = DosSeek(files.text, textSize);
-  if (e == kDosOk) e = DosWrite(files.text, text, static_cast<size_t>(header.TextLength));
-  if (e != kDosOk) {
-    DosTruncate(files.text, textSize);
-    ReopenText(files, textName, kOpenReadDenyNone);
-    restorePositions();
-    giveBack();
-    return 0;
-  }
-
-  const uint16_t count = HeaderCount(files);
-  uint64_t headerSize = 0;
-  DosFileSize(files.header, headerSize);
-  auto undoText = [&] {
-    DosTruncate(files.text, textSize);
-    ReopenText(files, textName, kOpenReadDenyNone);
-  };
-  if (count == 0xFFFF) {  // message numbers are words: the folder is full
-    undoText();
-    restorePositions();
-    giveBack();
-    return 0;
-  }
-
-  // Link the new message after the last message of the answered chain. A
-  // chain that loops (never written by this program) ends at the message
-  // that points back into it, so the walk takes at most `count` steps and
-  // the new link also breaks the loop.
-  bool linked = false;
-  uint16_t last = 0;
-  MsgHeader lastHeader;
-  uint16_t lastSeeAlso = 0;
-  if (header.ReplyTo > 0) {
-    uint32_t records = 0;
-    if (ReadHeader(files.header, header.ReplyTo, lastHeader, records)) {
-      last = header.ReplyTo;
-      std::vector<bool> visited(static_cast<size_t>(count) + 1, false);
-      if (last <= count) visited[last] = true;
-      for (uint32_t steps = 0; steps < count; ++steps) {
-        const uint16_t next = lastHeader.SeeAlso;
-        if (next == 0 || next == last || next > count || visited[next]) break;
-        visited[next] = true;
-        MsgHeader nextHeader;
-        if (!ReadHeader(files.header, next, nextHeader, records)) break;
-        last = next;
-        lastHeader = nextHeader;
+  std::vector<std::string> notWritten;
+  uint16_t number = 0;
+  {
+    HeldEndings hold;
+    number = [&]() -> uint16_t {
+      uint64_t textSize = 0;
+      int e = DosFileSize(files.text, textSize);
+      if (e != kDosOk) RuntimeError(e, "AppendMessage");
+      if (textSize > 0x7FFFFFFFu - 2u * static_cast<uint64_t>(kMaxAppendLength)) {
+        // TextStart is a signed long; a text file this large takes no more.
+        ReopenText(files, textName, kOpenReadDenyNone);
+        restorePositions();
+        giveBack();
+        return 0;
       }
-      lastSeeAlso = lastHeader.SeeAlso;
-      lastHeader.SeeAlso = static_cast<uint16_t>(count + 1);
-      if (WriteHeaderRecord(files, last, lastHeader) != kDosOk) {
-        lastHeader.SeeAlso = lastSeeAlso;
-        WriteHeaderRecord(files, last, lastHeader);
+      header.TextStart = static_cast<int32_t>(textSize);
+
+      const uint8_t kind = files.record.kind;
+      const NetAddress address = g_config.constant.Address(files.record.aka);
+      if (kind == kFolderNetmail || kind == kFolderEchomail) header.OrigAddress = address;
+      if (kind == kFolderLocal || kind == kFolderEchomail || kind == kFolderLocal5) header.DestAddress = NetAddress{};
+      if (kind == kFolderLocal || kind == kFolderLocal5) header.OrigAddress = header.DestAddress;
+
+      const DosDateTime now = NowLocal();
+      const uint32_t packed = PackDateTime(now);
+      header.RecvDate = 0;
+      header.PostDate = packed;
+
+      if (kind == kFolderNetmail || kind == kFolderEchomail) {
+        std::string domain;
+        if (ReadDomain(files.record.aka, domain)) {
+          const std::string line = MsgIdLine(address, domain, now, packed);
+          std::memmove(text + line.size(), text, static_cast<size_t>(header.TextLength));
+          std::memcpy(text, line.data(), line.size());
+          header.TextLength += static_cast<int32_t>(line.size());
+        }
+      }
+      if (kind == kFolderEchomail) {
+        const std::string lines = TearAndOrigin(files, address, programId);
+        std::memcpy(text + header.TextLength, lines.data(), lines.size());
+        header.TextLength += static_cast<int32_t>(lines.size());
+        SetBit(kAttrEchoPending, true, header.MsgAttr);
+      } else if (kind == kFolderNetmail) {
+        SetBit(kAttrNetPending, true, header.MsgAttr);
+      }
+      header.TextLength += 1;
+      text[header.TextLength - 1] = 0;
+
+      e = DosSeek(files.text, textSize);
+      if (e == kDosOk) e = DosWrite(files.text, text, static_cast<size_t>(header.TextLength));
+      if (e != kDosOk) {
+        DosTruncate(files.text, textSize);
+        ReopenText(files, textName, kOpenReadDenyNone);
+        restorePositions();
+        giveBack();
+        return 0;
+      }
+
+      const uint16_t count = HeaderCount(files);
+      uint64_t headerSize = 0;
+      DosFileSize(files.header, headerSize);
+      auto undoText = [&] {
+        DosTruncate(files.text, textSize);
+        ReopenText(files, textName, kOpenReadDenyNone);
+      };
+      if (count == 0xFFFF) {  // message numbers are words: the folder is full
         undoText();
         restorePositions();
         giveBack();
         return 0;
       }
-      linked = true;
-      header.ReplyTo = last;
-    } else {
-      header.ReplyTo = 0;  // the answered message does not exist: no link
-    }
-  }
 
-  e = WriteHeaderRecord(files, static_cast<uint16_t>(count + 1), header);
-  if (e != kDosOk) {
-    // Cut off any part of the record, or every later header would be shifted.
-    DosTruncate(files.header, headerSize);
-    undoText();
-    if (linked) {
-      lastHeader.SeeAlso = lastSeeAlso;
-      WriteHeaderRecord(files, last, lastHeader);
-    }
-    restorePositions();
-    giveBack();
-    return 0;
-  }
+      // The new message goes after the last message of the answered chain. A
+      // chain that loops (never written by this program) ends at the message
+      // that points back into it, so the walk takes at most `count` steps and
+      // the new link also breaks the loop.
+      uint16_t last = 0;
+      if (header.ReplyTo > 0) {
+        MsgHeader lastHeader;
+        uint32_t records = 0;
+        if (ReadHeader(files.header, header.ReplyTo, lastHeader, records)) {
+          last = header.ReplyTo;
+          std::vector<bool> visited(static_cast<size_t>(count) + 1, false);
+          if (last <= count) visited[last] = true;
+          for (uint32_t steps = 0; steps < count; ++steps) {
+            const uint16_t next = lastHeader.SeeAlso;
+            if (next == 0 || next == last || next > count || visited[next]) break;
+            visited[next] = true;
+            MsgHeader nextHeader;
+            if (!ReadHeader(files.header, next, nextHeader, records)) break;
+            last = next;
+            lastHeader = nextHeader;
+          }
+        }
+        header.ReplyTo = last;  // 0: the answered message does not exist, no link
+      }
 
-  const uint16_t number = static_cast<uint16_t>(count + 1);
-  // From here on the message is stored: the index steps cannot undo it, and
-  // giving up on one of their files skips only that file.
-  if (kind == kFolderNetmail || kind == kFolderEchomail) MarkForExport(files.folder);
-  AppendFastIndex(header, files.folder, number);
-  UpdateMessageCount(files.folder, number);
-  ReopenText(files, textName, kOpenReadDenyNone);
-  restorePositions();
+      // The new header is written before the end of the chain is pointed at
+      // it: a process killed between the two writes leaves a message that
+      // names its predecessor while the chain does not yet lead to it, which
+      // harms nobody; the other order would leave a link to a message that
+      // does not exist, and the next message stored by any node would join
+      // the conversation.
+      const uint16_t number = static_cast<uint16_t>(count + 1);
+      e = WriteHeaderRecord(files, number, header);
+      if (e != kDosOk) {
+        // Cut off any part of the record, or every later header would be shifted.
+        DosTruncate(files.header, headerSize);
+        undoText();
+        restorePositions();
+        giveBack();
+        return 0;
+      }
+      if (last > 0) {
+        // Read again just before the rewrite: only SeeAlso is ours to change.
+        MsgHeader lastHeader;
+        uint32_t records = 0;
+        bool linked = false;
+        uint16_t oldSeeAlso = 0;
+        if (ReadHeader(files.header, last, lastHeader, records)) {
+          oldSeeAlso = lastHeader.SeeAlso;
+          lastHeader.SeeAlso = number;
+          linked = WriteHeaderRecord(files, last, lastHeader) == kDosOk;
+        }
+        if (!linked) {
+          // Undone in the reverse order: the link, the header, the text.
+          if (lastHeader.SeeAlso == number) {
+            lastHeader.SeeAlso = oldSeeAlso;
+            WriteHeaderRecord(files, last, lastHeader);
+          }
+          DosTruncate(files.header, headerSize);
+          undoText();
+          restorePositions();
+          giveBack();
+          return 0;
+        }
+      }
+
+      // From here on the message is stored: the index steps cannot undo it,
+      // and giving up on one of their files skips only that file.
+      auto note = [&](std::string failure) {
+        if (!failure.empty()) notWritten.push_back(std::move(failure));
+      };
+      if (kind == kFolderNetmail || kind == kFolderEchomail) note(MarkForExport(files.folder));
+      note(AppendFastIndex(header, files.folder, number));
+      note(UpdateMessageCount(files.folder, number));
+      ReopenText(files, textName, kOpenReadDenyNone);
+      restorePositions();
+      return number;
+    }();
+  }
+  for (const std::string& failure : notWritten) ReportFileProblem("Message stored - " + failure);
   return number;
 }
 

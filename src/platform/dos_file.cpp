@@ -73,27 +73,27 @@ int TakeSharingLocks(int fd, bool writes, bool deniesWrite) {
     PauseBriefly();
   }
   if (g == LockResult::kUnavailable) return kDosOk;  // no locking: nothing is excluded
-  if (g == LockResult::kConflict) return kDosAccessDenied;
+  if (g == LockResult::kConflict) return kDosSharingViolation;
   if (g == LockResult::kError) return DosErrorFromErrno(errno);
 
   int rc = kDosOk;
   bool taken = false;
   if (writes) {
     LockResult r = ByteTaken(fd, kDenyWriteByte, taken);
-    if (r == LockResult::kOk && taken) rc = kDosAccessDenied;
+    if (r == LockResult::kOk && taken) rc = kDosSharingViolation;
     if (r == LockResult::kError) rc = kDosAccessDenied;
   }
   if (rc == kDosOk && deniesWrite) {
     LockResult r = ByteTaken(fd, kWriteByte, taken);
-    if (r == LockResult::kOk && taken) rc = kDosAccessDenied;
+    if (r == LockResult::kOk && taken) rc = kDosSharingViolation;
     if (r == LockResult::kError) rc = kDosAccessDenied;
   }
   if (rc == kDosOk && writes && SetLock(fd, F_RDLCK, kWriteByte, 1) == LockResult::kConflict) {
-    rc = kDosAccessDenied;
+    rc = kDosSharingViolation;
   }
   if (rc == kDosOk && deniesWrite &&
       SetLock(fd, F_RDLCK, kDenyWriteByte, 1) == LockResult::kConflict) {
-    rc = kDosAccessDenied;
+    rc = kDosSharingViolation;
   }
   SetLock(fd, F_UNLCK, kGuardByte, 1);
   return rc;
@@ -112,10 +112,15 @@ int OpenWithMode(DosFile& f, const std::string& hostPath, uint8_t mode, bool cre
   // descriptor. DosRead refuses reading them as DOS did.
   int flags = (writes ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
   if (create) flags |= O_CREAT;
+  f.hostError = 0;
   int fd = open(hostPath.c_str(), flags, 0666);
-  if (fd < 0) return DosErrorFromErrno(errno);
+  if (fd < 0) {
+    f.hostError = errno;
+    return DosErrorFromErrno(errno);
+  }
   struct stat st {};
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    f.hostError = EISDIR;
     close(fd);
     return kDosAccessDenied;
   }
@@ -311,4 +316,32 @@ int DosDelete(const std::string& dosPath) {
   if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kDosAccessDenied;
   if (unlink(host.c_str()) != 0) return DosErrorFromErrno(errno);
   return kDosOk;
+}
+
+std::string DosOpenFailureText(const DosFile& f, int dosError) {
+  switch (f.hostError) {
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EISDIR:
+      return "is a directory";
+    case EROFS:
+      return "read-only file system";
+    default:
+      break;
+  }
+  switch (dosError) {
+    case kDosFileNotFound:
+      return "not found";
+    case kDosPathNotFound:
+      return "path not found";
+    case kDosTooManyOpenFiles:
+      return "too many open files";
+    case kDosSharingViolation:
+      return "held by another node";
+    case kDosShortWrite:
+      return "disk full";
+    default:
+      return "access denied";
+  }
 }

@@ -20,9 +20,13 @@ enum : int {
   kDosFileNotFound = 2,
   kDosPathNotFound = 3,
   kDosTooManyOpenFiles = 4,
-  kDosAccessDenied = 5,  // also a sharing or lock conflict
+  kDosAccessDenied = 5,  // the file may not be opened so (permissions, a
+                         // directory, a read-only file system); also a
+                         // record-lock conflict
   kDosInvalidHandle = 6,
   kDosNoMoreFiles = 18,
+  kDosSharingViolation = 32,  // another open (another node) holds the file:
+                              // the only open failure worth waiting on
   kDosReadPastEnd = 100,
   kDosShortWrite = 101,
 };
@@ -43,7 +47,8 @@ struct DosFile {
   int fd = -1;
   uint32_t recordSize = 1;
   uint8_t mode = 0;
-  std::string name;  // the DOS path it was opened under
+  std::string name;   // the DOS path it was opened under
+  int hostError = 0;  // errno behind the last failed open or create, 0 if none
   DosFile() = default;
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
@@ -51,9 +56,10 @@ struct DosFile {
   bool IsOpen() const { return fd >= 0; }
 };
 
-// Opens an existing file with a DOS mode. On a sharing conflict returns 5; a
+// Opens an existing file with a DOS mode. On a sharing conflict returns 32; a
 // mode other than the five above is refused with 12 (invalid access code).
-// A directory cannot be opened (5).
+// A file the host refuses (permissions, a directory, a read-only file
+// system) gives 5 at once, with the cause in hostError.
 int DosOpen(DosFile& f, const std::string& dosPath, uint8_t mode, uint32_t recordSize = 1);
 // Creates the file (or empties an existing one), open read/write, deny none.
 int DosCreate(DosFile& f, const std::string& dosPath, uint32_t recordSize = 1);
@@ -85,3 +91,7 @@ int DosLockRange(DosFile& f, uint64_t offset, uint64_t length);
 int DosUnlockRange(DosFile& f, uint64_t offset, uint64_t length);
 
 int DosDelete(const std::string& dosPath);
+
+// Why an open or create of f failed with dosError, in a few words for a
+// report ("permission denied", "is a directory", ...).
+std::string DosOpenFailureText(const DosFile& f, int dosError);

@@ -57,3 +57,7 @@ void RuntimeError(int dosError, const char* place) {
 void NotFoundStop(const std::string& upperCasedPath) {
   StopWithText("\xFE " + upperCasedPath + " not found\n", 1);
 }
+
+void CannotOpenStop(const std::string& path, const std::string& reason, int dosError) {
+  StopWithText("\xFE " + path + " cannot be opened: " + reason + "\n", dosError);
+}

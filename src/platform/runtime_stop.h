@@ -18,3 +18,6 @@ void RestoreTerminalNow();
 [[noreturn]] void RuntimeError(int dosError, const char* place);
 // The " not found" stop of the shared opens: FEh, blank, path, " not found", exit 1.
 [[noreturn]] void NotFoundStop(const std::string& upperCasedPath);
+// A file that exists but may not be opened so: FEh, blank, path,
+// " cannot be opened: ", the reason; the exit code is the DOS error.
+[[noreturn]] void CannotOpenStop(const std::string& path, const std::string& reason, int dosError);

@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "platform/runtime_stop.h"
@@ -10,10 +12,32 @@
 namespace {
 
 volatile sig_atomic_t g_pending = 0;  // -1: lost connection; else a signal number
+volatile sig_atomic_t g_wakeFd = -1;
 int g_holdDepth = 0;
 std::function<void()> g_hook;
 
+void OnEndingSignal(int sig) {
+  const int savedErrno = errno;
+  NoteEnding(sig);
+  if (g_wakeFd >= 0) {
+    const char c = 'e';
+    [[maybe_unused]] const ssize_t n = write(g_wakeFd, &c, 1);
+  }
+  errno = savedErrno;
+}
+
 }  // namespace
+
+void CatchEndings(int wakeFd) {
+  g_wakeFd = wakeFd;
+  struct sigaction action {};
+  action.sa_handler = &OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a wait that the signal interrupts returns, so the program
+  // comes to its next safe point at once.
+  action.sa_flags = 0;
+  for (int sig : {SIGHUP, SIGTERM, SIGINT}) sigaction(sig, &action, nullptr);
+}
 
 HeldEndings::HeldEndings() { ++g_holdDepth; }
 
@@ -41,9 +65,15 @@ void EndIfPending() {
   const int sig = g_pending;
   RunEndingHookNow();
   RestoreTerminalNow();
+  std::fflush(nullptr);
   if (sig > 0) {
     signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
     raise(sig);
   }
+  // The connection is gone: end as a hang-up of the door always did.
   _exit(1);
 }

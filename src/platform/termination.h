@@ -32,12 +32,17 @@ void ClearEndingHook();
 // the text is kept), without ending the program. Clears it.
 void RunEndingHookNow();
 
+// Installs the handlers of SIGHUP, SIGTERM and SIGINT: each only records
+// the ending and, when wakeFd is not -1, writes one byte 'e' to it so that a
+// wait on that descriptor returns. The display back ends call it.
+void CatchEndings(int wakeFd);
+
 // The signal number waiting to be acted on, 0 when none.
 int PendingEnding();
 // Records an ending (async-signal-safe: called from the signal handler and
 // when the input stream of a door ends; 0 is not a signal: a lost connection).
 void NoteEnding(int signalNumber);
 // Acts on a pending ending unless a hold is active: runs the hook, restores
-// the terminal, ends the process. Returns when nothing is pending or a hold
-// is active.
+// the terminal, ends the process (by the signal; a lost connection exits
+// with 1). Returns when nothing is pending or a hold is active.
 void EndIfPending();

@@ -9,6 +9,7 @@
 
 #include "platform/cp437.h"
 #include "platform/runtime_stop.h"
+#include "platform/termination.h"
 #include "screen/backend_impl.h"
 #include "screen/headless_script.h"
 #include "screen/screen_memory.h"
@@ -18,7 +19,10 @@ namespace {
 class HeadlessBackend final : public DisplayBackend {
  public:
   HeadlessBackend(std::vector<ScriptStep> steps, std::string snapshotDir, bool local)
-      : steps_(std::move(steps)), snapshotDir_(std::move(snapshotDir)), local_(local) {}
+      : steps_(std::move(steps)), snapshotDir_(std::move(snapshotDir)), local_(local) {
+    // Endings behave as on a terminal, so tests can send them.
+    CatchEndings(-1);
+  }
 
   void Present(const Cell* cells, int rows, const CursorState&) override {
     frame_.assign(cells, cells + static_cast<size_t>(rows) * kScreenColumns);
@@ -30,6 +34,7 @@ class HeadlessBackend final : public DisplayBackend {
   // whatever the machine's speed, and makes an ESC token an ESC alone.
   // Timed waits for the next key come through WaitInput instead.
   size_t ReadInput(uint8_t* buffer, size_t capacity, int timeoutMs) override {
+    EndIfPending();
     if (timeoutMs >= 0 || capacity == 0) return 0;
     return NextKey(buffer, capacity, false);
   }
@@ -37,6 +42,7 @@ class HeadlessBackend final : public DisplayBackend {
   // A timed wait for a key takes the next key token, unless the script says
   // the wait runs out (@timeout).
   size_t WaitInput(uint8_t* buffer, size_t capacity, int) override {
+    EndIfPending();
     if (capacity == 0) return 0;
     return NextKey(buffer, capacity, true);
   }

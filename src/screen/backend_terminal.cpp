@@ -15,6 +15,7 @@
 
 #include "platform/cp437.h"
 #include "platform/runtime_stop.h"
+#include "platform/termination.h"
 #include "screen/backend_impl.h"
 #include "screen/frame_encoder.h"
 #include "screen/screen_memory.h"
@@ -67,6 +68,8 @@ void RestoreTerminalState() {
   }
 }
 
+// A crash: the program state cannot be trusted, so the terminal is restored
+// here and the process ends at once.
 void OnFatalSignal(int sig) {
   const int savedErrno = errno;
   RestoreTerminalState();
@@ -123,9 +126,12 @@ class TerminalBackend final : public DisplayBackend {
       g_saved.wakePipe[0] = g_saved.wakePipe[1] = -1;
     }
     g_saved.active = 1;
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
+    for (int sig : {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
       InstallSignal(sig, &OnFatalSignal, SA_RESETHAND);
     }
+    // A hang-up or a request to stop is acted on at the next safe point,
+    // never in the middle of a change to the message base.
+    CatchEndings(g_saved.wakePipe[1]);
     if (ttyOut_) InstallSignal(SIGWINCH, &OnWindowChange, SA_RESTART);
     WriteAll(STDOUT_FILENO, kEnterSequence, sizeof kEnterSequence - 1);
     QuerySize();
@@ -147,7 +153,9 @@ class TerminalBackend final : public DisplayBackend {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
+      EndIfPending();
       if (!pending_.empty()) return TakePending(buffer, capacity);
+      if (inputClosed_) return WaitClosed(timeoutMs < 0 ? -1 : MsLeft(deadline));
       int wait = -1;
       if (timeoutMs >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -170,6 +178,12 @@ class TerminalBackend final : public DisplayBackend {
         if (!ReadMore()) InputClosed();
       }
     }
+  }
+
+  static int MsLeft(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
   }
 
   void Bell() override {
@@ -204,11 +218,20 @@ class TerminalBackend final : public DisplayBackend {
   }
 
   // The caller hung up (end of input on the terminal or the door's pipe):
-  // nobody is left to press a key, so the program ends instead of spinning.
-  [[noreturn]] void InputClosed() {
-    RestoreTerminalNow();
-    RestoreTerminalState();
-    std::exit(1);
+  // nobody is left to press a key. That is a hang-up like SIGHUP: the program
+  // ends at once, or when the change to the message base under way is
+  // complete.
+  void InputClosed() {
+    inputClosed_ = true;
+    NoteEnding(0);
+    EndIfPending();
+  }
+
+  // Input has ended but a change is still being made: a timed wait only
+  // passes the time, so a retry loop does not spin.
+  size_t WaitClosed(int waitMs) {
+    if (waitMs != 0) poll(nullptr, 0, waitMs < 0 ? 500 : waitMs);
+    return 0;
   }
 
   void QuerySize() {
@@ -225,7 +248,11 @@ class TerminalBackend final : public DisplayBackend {
     if (g_saved.wakePipe[0] < 0) return false;
     bool changed = false;
     char drain[64];
-    while (read(g_saved.wakePipe[0], drain, sizeof drain) > 0) changed = true;
+    ssize_t n = 0;
+    while ((n = read(g_saved.wakePipe[0], drain, sizeof drain)) > 0) {
+      // 'e' only wakes the wait for an ending; 'w' is a window change.
+      for (ssize_t i = 0; i < n; ++i) changed = changed || drain[i] == 'w';
+    }
     if (changed) {
       QuerySize();
       encoder_.Invalidate();  // terminals reflow or clear on resize
@@ -248,8 +275,10 @@ class TerminalBackend final : public DisplayBackend {
         const int ready = poll(fds, g_saved.wakePipe[0] >= 0 ? 2 : 1, -1);
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) return;
+        EndIfPending();
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
           if (!ReadMore()) InputClosed();
+          if (inputClosed_) return;
         }
         if ((fds[1].revents & POLLIN) && TakeWindowChanges()) break;
       }
@@ -262,6 +291,7 @@ class TerminalBackend final : public DisplayBackend {
     if (!bytes.empty()) WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
   }
 
+  bool inputClosed_ = false;
   bool ttyIn_ = false;
   bool ttyOut_ = false;
   bool utf8Input_ = false;

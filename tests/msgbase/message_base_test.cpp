@@ -489,7 +489,7 @@ TEST_F(MessageBase, KilledNodeHoldingTheTextDoesNotBlockOthers) {
   ASSERT_EQ(read(ready[0], &ok, 1), 1);
   ASSERT_EQ(ok, 'y');
   DosFile probe;
-  EXPECT_EQ(DosOpen(probe, tree.Text(1), kOpenReadWriteDenyWrite, 1), kDosAccessDenied);
+  EXPECT_EQ(DosOpen(probe, tree.Text(1), kOpenReadWriteDenyWrite, 1), kDosSharingViolation);
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);

@@ -71,7 +71,7 @@ TEST_F(DosFileTest, SharingMatrixBetweenOpenFiles) {
       DosFile a, b;
       ASSERT_EQ(DosOpen(a, path_, first), 0) << ModeName(first);
       int rc = DosOpen(b, path_, second);
-      EXPECT_EQ(rc, Compatible(first, second) ? 0 : kDosAccessDenied)
+      EXPECT_EQ(rc, Compatible(first, second) ? 0 : kDosSharingViolation)
           << "holder " << ModeName(first) << ", second " << ModeName(second);
       DosClose(b);
       DosClose(a);
@@ -127,7 +127,7 @@ TEST_F(DosFileTest, SharingAcrossProcessesAndReleaseWhenTheHolderDies) {
     Holder h(path_, c.holder);
     ASSERT_TRUE(h.ok()) << ModeName(c.holder);
     DosFile f;
-    EXPECT_EQ(DosOpen(f, path_, c.other), Compatible(c.holder, c.other) ? 0 : kDosAccessDenied)
+    EXPECT_EQ(DosOpen(f, path_, c.other), Compatible(c.holder, c.other) ? 0 : kDosSharingViolation)
         << "holder " << ModeName(c.holder) << ", other " << ModeName(c.other);
     DosClose(f);
     h.Kill();
@@ -239,6 +239,19 @@ TEST_F(DosFileTest, OpenErrors) {
   }
 }
 
+// Only another open holding the file is worth waiting on; a file the host
+// refuses is told apart, with its reason.
+TEST_F(DosFileTest, AHeldFileIsToldFromARefusedOne) {
+  std::filesystem::create_directories(dir_ / "AREA/SUB");
+  DosFile f;
+  EXPECT_EQ(DosOpen(f, "C:\\AREA\\SUB", kOpenReadWriteDenyNone), kDosAccessDenied);
+  EXPECT_EQ(DosOpenFailureText(f, kDosAccessDenied), "is a directory");
+  Holder h(path_, kOpenReadWriteDenyWrite);
+  ASSERT_TRUE(h.ok());
+  EXPECT_EQ(DosOpen(f, path_, kOpenReadWriteDenyNone), kDosSharingViolation);
+  EXPECT_EQ(DosOpenFailureText(f, kDosSharingViolation), "held by another node");
+}
+
 TEST_F(DosFileTest, CreateEmptiesButNotAFileHeldDenyWrite) {
   DosFile f;
   ASSERT_EQ(DosCreate(f, "C:\\AREA\\NEW.TMP"), 0);
@@ -252,7 +265,7 @@ TEST_F(DosFileTest, CreateEmptiesButNotAFileHeldDenyWrite) {
 
   Holder h(path_, kOpenReadWriteDenyWrite);
   ASSERT_TRUE(h.ok());
-  EXPECT_EQ(DosCreate(f, path_), kDosAccessDenied);
+  EXPECT_EQ(DosCreate(f, path_), kDosSharingViolation);
   EXPECT_EQ(ReadFile(dir_ / "AREA/MSGT001.BBS"), "0123456789");
   EXPECT_EQ(DosCreate(f, "C:\\NOAREA\\X.TMP"), kDosPathNotFound);
 }

@@ -38,6 +38,7 @@ namespace scenario {
 
 struct RunResult {
   int exitCode = -1;  // -1: killed by a signal or by the time limit
+  int signal = 0;     // the signal that ended the program, 0 when it exited
   std::string out;    // standard output
   std::string err;    // standard error
 };
@@ -165,6 +166,7 @@ inline RunResult RunProgram(const std::vector<std::string>& argv, const std::map
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitCode = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = !killed && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
 }
 

@@ -1,0 +1,162 @@
+// Test-only fault injection, loaded with LD_PRELOAD into a program under
+// test, so that a test can hit one precise moment of a real process (a full
+// disk on one file, a signal in the middle of a change, a kill between two
+// writes) without hooks in the program itself. Configured by the environment:
+//
+//   FAULT_FILE=NAME     the file whose calls are hit: its last path component,
+//                       compared without regard to case (required)
+//   FAULT_OP=write      which calls: write (write, pwrite; the default) or
+//                       open (open, openat)
+//   FAULT_OFFSET=N      only writes that start at byte offset N of the file
+//   FAULT_CALL=N        only the N-th matching call (from 1); unset: every one
+//   FAULT_ACTION=       what happens to a hit call:
+//                         fail:ENAME  it fails with that errno, doing nothing
+//                                     (ENOSPC EFBIG EACCES EROFS EISDIR EIO)
+//                         signal:N    signal N is raised, then the call goes on
+//                         kill        SIGKILL before the call: it never happens
+//
+// Under AddressSanitizer the child needs ASAN_OPTIONS=verify_asan_link_order=0.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Config {
+  bool loaded = false;
+  const char* file = nullptr;
+  bool onOpen = false;
+  long long offset = -1;
+  long call = 0;
+  int failErrno = 0;
+  int signal = 0;
+  bool kill = false;
+  long seen = 0;
+};
+
+Config g_config;
+
+int ErrnoByName(const char* name) {
+  static const struct {
+    const char* name;
+    int value;
+  } kNames[] = {{"ENOSPC", ENOSPC}, {"EFBIG", EFBIG}, {"EACCES", EACCES},
+                {"EROFS", EROFS},   {"EISDIR", EISDIR}, {"EIO", EIO}};
+  for (const auto& n : kNames) {
+    if (strcmp(n.name, name) == 0) return n.value;
+  }
+  return EIO;
+}
+
+Config& Load() {
+  if (g_config.loaded) return g_config;
+  g_config.loaded = true;
+  g_config.file = getenv("FAULT_FILE");
+  const char* op = getenv("FAULT_OP");
+  g_config.onOpen = op != nullptr && strcmp(op, "open") == 0;
+  if (const char* v = getenv("FAULT_OFFSET")) g_config.offset = atoll(v);
+  if (const char* v = getenv("FAULT_CALL")) g_config.call = atol(v);
+  if (const char* a = getenv("FAULT_ACTION")) {
+    if (strncmp(a, "fail:", 5) == 0) g_config.failErrno = ErrnoByName(a + 5);
+    if (strncmp(a, "signal:", 7) == 0) g_config.signal = atoi(a + 7);
+    if (strcmp(a, "kill") == 0) g_config.kill = true;
+  }
+  return g_config;
+}
+
+bool NameMatches(const char* path, const char* wanted) {
+  const char* slash = strrchr(path, '/');
+  return strcasecmp(slash != nullptr ? slash + 1 : path, wanted) == 0;
+}
+
+bool FdMatches(int fd, const char* wanted) {
+  char link[64];
+  char path[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(link, path, sizeof path - 1);
+  if (n <= 0) return false;
+  path[n] = 0;
+  return NameMatches(path, wanted);
+}
+
+// Decides for one call; true when the call is to fail (errno is set).
+bool Hit(bool isOpen, const char* path, int fd, long long offset) {
+  Config& c = Load();
+  if (c.file == nullptr || isOpen != c.onOpen) return false;
+  if (isOpen ? !NameMatches(path, c.file) : !FdMatches(fd, c.file)) return false;
+  if (c.offset >= 0 && offset != c.offset) return false;
+  ++c.seen;
+  if (c.call > 0 && c.seen != c.call) return false;
+  if (c.kill) raise(SIGKILL);
+  if (c.signal > 0) raise(c.signal);
+  if (c.failErrno != 0) {
+    errno = c.failErrno;
+    return true;
+  }
+  return false;
+}
+
+template <typename F>
+F Next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+mode_t ModeArgument(int flags, va_list args) {
+  return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+ssize_t write(int fd, const void* buffer, size_t count) {
+  static auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
+  if (fd > 2 && Hit(false, nullptr, fd, lseek(fd, 0, SEEK_CUR))) return -1;
+  return real(fd, buffer, count);
+}
+
+ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+  static auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+  if (fd > 2 && Hit(false, nullptr, fd, offset)) return -1;
+  return real(fd, buffer, count, offset);
+}
+
+int open(const char* path, int flags, ...) {
+  static auto real = Next<int (*)(const char*, int, ...)>("open");
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = ModeArgument(flags, args);
+  va_end(args);
+  if (Hit(true, path, -1, -1)) return -1;
+  return real(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  static auto real = Next<int (*)(const char*, int, ...)>("open64");
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = ModeArgument(flags, args);
+  va_end(args);
+  if (Hit(true, path, -1, -1)) return -1;
+  return real(path, flags, mode);
+}
+
+int openat(int dirFd, const char* path, int flags, ...) {
+  static auto real = Next<int (*)(int, const char*, int, ...)>("openat");
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = ModeArgument(flags, args);
+  va_end(args);
+  if (Hit(true, path, -1, -1)) return -1;
+  return real(dirFd, path, flags, mode);
+}
+
+}  // extern "C"
