@@ -233,7 +233,9 @@ bool OpenFileWithRetry(DosFile& f, uint8_t mode, const std::string& name) {
   for (;;) {
     int error = DosOpen(f, upper, mode, 128);
     if (error == kDosOk) return true;
-    if (error == kDosAccessDenied) {
+    // Only another program's hold is worth waiting for; a file the host
+    // refuses (permissions, a directory) never becomes readable by waiting.
+    if (error == kDosSharingViolation) {
       if (KeyArrived() || !KeyRingEmpty()) {
         uint8_t key = ReadEditorKey();
         if (key == 0) ReadEditorKey();
@@ -243,6 +245,7 @@ bool OpenFileWithRetry(DosFile& f, uint8_t mode, const std::string& name) {
       continue;
     }
     if (error == kDosFileNotFound || error == kDosPathNotFound) NotFoundStop(upper);
+    if (error == kDosAccessDenied) CannotOpenStop(upper, DosOpenFailureText(f, error), error);
     RuntimeError(error, "OpenFileWithRetry");
   }
 }
