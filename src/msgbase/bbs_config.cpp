@@ -11,6 +11,7 @@
 
 #include "platform/dir_search.h"
 #include "platform/environment.h"
+#include "platform/runtime_stop.h"
 
 std::string UpperCaseAscii(const std::string& text) {
   std::string s = text;
@@ -110,6 +111,7 @@ int ReserveTempFile() {
       g_temp.held = true;
       g_temp.hostPath = host;
       if (!g_temp.exitHook) g_temp.exitHook = std::atexit(RemoveTempFileAtExit) == 0;
+      AtAnyEnd(RemoveTempFileAtExit);  // stops and signals skip the exit handlers
       return kDosOk;
     }
     // A file of this name was left by a run that died with this node number

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -25,6 +26,28 @@ void WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
+namespace {
+void (*g_endSteps[4])() = {};
+}  // namespace
+
+void AtAnyEnd(void (*step)()) {
+  for (auto& slot : g_endSteps) {
+    if (slot == step) return;
+    if (slot == nullptr) {
+      slot = step;
+      return;
+    }
+  }
+}
+
+void RunEndSteps() {
+  for (auto& slot : g_endSteps) {
+    void (*step)() = slot;
+    slot = nullptr;
+    if (step != nullptr) step();
+  }
+}
+
 void SetTerminalRestoreHook(TerminalRestoreHook hook) { g_restore = hook; }
 
 void RestoreTerminalNow() {
@@ -36,7 +59,10 @@ void RestoreTerminalNow() {
 }
 
 void StopWithText(const std::string& cp437Text, int exitCode) {
+  // A stop while a text is being written keeps it, as an ending does.
+  RunEndingHookNow();
   RestoreTerminalNow();
+  RunEndSteps();
   std::fflush(nullptr);
   WriteAll(STDOUT_FILENO, Cp437ToStdout(cp437Text));
   // _exit: the program state may be half-way through an operation, and no

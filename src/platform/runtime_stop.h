@@ -11,6 +11,13 @@ void SetTerminalRestoreHook(TerminalRestoreHook hook);
 // Restores the terminal if a back end is active; safe to call repeatedly.
 void RestoreTerminalNow();
 
+// A step that must run however the program ends, even by a stop or a
+// signal that skips the exit handlers (removing this program's own temporary
+// file). Up to four; each runs once.
+void AtAnyEnd(void (*step)());
+// Runs those steps now; StopWithText and the endings call it.
+void RunEndSteps();
+
 // Writes text (CP437 bytes, may hold CR/LF) and ends with the exit code.
 [[noreturn]] void StopWithText(const std::string& cp437Text, int exitCode);
 // The I/O failure stop: "Runtime error N at PLACE." and exit code N.

@@ -65,6 +65,7 @@ void EndIfPending() {
   const int sig = g_pending;
   RunEndingHookNow();
   RestoreTerminalNow();
+  RunEndSteps();
   std::fflush(nullptr);
   if (sig > 0) {
     signal(sig, SIG_DFL);

@@ -61,6 +61,9 @@ class HeadlessBackend final : public DisplayBackend {
       }
       WriteSnapshot(steps_[next_].name);
       ++next_;
+      // A test may hold the run inside a snapshot and send a signal meanwhile;
+      // the program is still waiting for its key, so the ending comes first.
+      EndIfPending();
     }
     if (next_ >= steps_.size()) {
       WriteSnapshot("final");

@@ -183,6 +183,29 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"MSGH001.BBS", "EROFS", "read-only file system", kChooseFolder1},
                       RefusalCase{"MSGT001.BBS", "EISDIR", "is a directory", kChooseFolder1 + "<Alt-B> "}));
 
+// A stop while a reply is being stored (its folder refused at the reopen for
+// writing) keeps the text as a draft and leaves no temporary file behind.
+class StopWhileStoring : public Interruption, public ::testing::WithParamInterface<long> {};
+
+TEST_P(StopWhileStoring, KeepsTheTextAndNoTemporaryFile) {
+  RunResult r = Run(kReply + "@snap back", fault::Environment(Fault{"MSGT001.BBS", "fail:EACCES", "open", -1, GetParam()}));
+  EXPECT_EQ(r.exitCode, kDosAccessDenied) << r.out;
+  EXPECT_NE(r.out.find("MSGT001.BBS cannot be opened: permission denied"), std::string::npos) << r.out;
+  EXPECT_EQ(HeaderCountOf(1), kMessagesBefore);
+  std::vector<std::string> drafts, temps;
+  for (const auto& e : fs::directory_iterator(Bbs())) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("QXD", 0) == 0) drafts.push_back(name);
+    else if (name.size() == 12 && name.rfind("QX", 0) == 0 && name[8] == '.') temps.push_back(name);
+  }
+  EXPECT_EQ(drafts.size(), 1u) << "the reply's text is kept";
+  EXPECT_TRUE(temps.empty()) << temps.front();
+}
+
+// The reply's seventh open of the text file opens the folder for writing, the
+// eighth is the append's reopen that keeps other writers out.
+INSTANTIATE_TEST_SUITE_P(Opens, StopWhileStoring, ::testing::Values(7L, 8L));
+
 // Another node really holding a file is waited for, and the program goes on
 // once it is free.
 TEST_F(Interruption, AFileHeldByAnotherNodeIsWaitedFor) {

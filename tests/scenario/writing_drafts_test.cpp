@@ -2,7 +2,10 @@
 // offered again, and a full disk under the temporary file of a reply or a
 // printout. A full disk is a limit on the size of the files the program
 // writes.
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <future>
 
 #include "scenario/reading_scenario.h"
 #include "scenario/writing_support.h"
@@ -83,6 +86,46 @@ TEST_F(Drafts, FailedStoreKeepsADraftThatEnterOffersAndResumes) {
   EXPECT_EQ(StoredText(1, before + 1), std::string("Kept text\r") + '\0');
   EXPECT_TRUE(DraftFiles().empty());
   EXPECT_FALSE(writing::TempFileLeft(Bbs()));
+}
+
+TEST_F(Drafts, AHangUpInTheEditorKeepsTheTextAsADraft) {
+  for (int sig : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    const int before = HeaderCountOf(1);
+    writing::NodeRun run;
+    run.bbs = Bbs();
+    run.dir = Bbs().parent_path() / ("hangup" + std::to_string(sig));
+    run.pidFile = run.dir / "pid";
+    std::future<scenario::RunResult> running;  // outlives the stop point, which lets it end
+    writing::StopPoint typing(run, "typing");
+    // The keys after the stop point would store the message: they must never be read.
+    const std::string script = ChooseFolder(1) + "<Alt-P> <Enter> <Down> " + Keys("Bob") + "<Down> " +
+                               Keys("Cut off") + "<Enter> " + Keys("Y") + Keys("Half a thought") + typing.Script() +
+                               Keys(" lost") + "<Alt-S> <Alt-X>";
+    running = std::async(std::launch::async, [&run, script] { return run.Run(script); });
+    ASSERT_TRUE(typing.Reached());
+    std::string pid;
+    std::ifstream(run.pidFile) >> pid;
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(kill(std::stoi(pid), sig), 0);
+    typing.Release();
+    scenario::RunResult r = running.get();
+    EXPECT_EQ(r.signal, sig) << "exit " << r.exitCode << " " << r.out;
+    EXPECT_EQ(HeaderCountOf(1), before) << "a draft never reaches the message base by itself";
+    EXPECT_EQ(DraftFiles().size(), 1u);
+    EXPECT_FALSE(writing::TempFileLeft(Bbs()));
+
+    // The next Enter Message offers it with its header.
+    r = RunNode("resume" + std::to_string(sig), ChooseFolder(1) + "<Alt-P> @snap offer \"y\" @snap editor <Alt-S> <Alt-X>", false);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(SnapRow("offer", 10).find(" Resume your unsent message to Bob? (Y/n) "), std::string::npos)
+        << SnapRow("offer", 10);
+    EXPECT_EQ(SnapRow("editor", 6).substr(0, 14), "Half a thought");
+    ASSERT_EQ(HeaderCountOf(1), before + 1);
+    EXPECT_EQ(Header(1, before + 1).Subject, "Cut off");
+    EXPECT_EQ(StoredText(1, before + 1), std::string("Half a thought\r") + '\0');
+    EXPECT_TRUE(DraftFiles().empty());
+  }
 }
 
 TEST_F(Drafts, NDeletesTheDraftAndReplyOffersItToo) {

@@ -65,6 +65,7 @@ struct NodeRun {
   std::filesystem::path dir;        // for the key script and the snapshots
   int node = 1;
   long fileSizeLimitBlocks = 0;     // 512-byte blocks; 0: no limit
+  std::filesystem::path pidFile;    // when set, the program's process id is written there
   std::map<std::string, std::string> extraEnv;
 
   std::filesystem::path Snapshots() const { return dir / "snaps"; }
@@ -92,11 +93,14 @@ struct NodeRun {
     env["TOBRIND_FAKE_TIME"] = "2026-12-16T10:30:00.00";
     for (const auto& [name, value] : extraEnv) env[name] = value;
     std::vector<std::string> argv = {TOBRIND_BINARY};
-    if (fileSizeLimitBlocks > 0) {
+    if (fileSizeLimitBlocks > 0 || !pidFile.empty()) {
       // A file that would grow past the limit gets a short write, as on a
-      // full disk; the signal that would end the program is ignored.
-      argv = {"/bin/sh", "-c",
-              "trap '' XFSZ; ulimit -f " + std::to_string(fileSizeLimitBlocks) + " && exec \"$0\"", TOBRIND_BINARY};
+      // full disk; the signal that would end the program is ignored. The
+      // shell's own process id is the program's once it has run exec.
+      std::string shell;
+      if (fileSizeLimitBlocks > 0) shell += "trap '' XFSZ; ulimit -f " + std::to_string(fileSizeLimitBlocks) + " && ";
+      if (!pidFile.empty()) shell += "echo $$ > '" + pidFile.string() + "' && ";
+      argv = {"/bin/sh", "-c", shell + "exec \"$0\"", TOBRIND_BINARY};
     }
     return scenario::RunProgram(argv, env, dir);
   }
