@@ -116,20 +116,11 @@ void HeaderEdit(uint16_t n) {
   FormRun(1);
   RefreshStep();
 
-  if (FormEndKey == kKeyEsc) {
-    CloseWindow();
-    FormRelease();
-    CloseFolder(files);
-    DrawMainScreen();
-    ShowMessageNumberLabel();
-    return;
-  }
-
   // Other nodes work on the folder while the form is open: a reply links
   // itself to this message, a deletion flags it. The record is read again
   // just before it is written, and only the three names change.
   MsgHeader fresh;
-  if (!RereadForRewrite(files, n, fresh)) {
+  if (FormEndKey == kKeyEsc || !RereadForRewrite(files, n, fresh)) {
     CloseWindow();
     FormRelease();
     CloseFolder(files);

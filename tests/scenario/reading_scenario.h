@@ -113,6 +113,14 @@ class ReadingScenario : public ::testing::Test {
   int HeaderCountOf(int folder) const {
     return static_cast<int>(fs::file_size(HeaderFile(folder)) / kMsgHeaderSize);
   }
+  // The stored text of message n, as its header places it.
+  std::string StoredText(int folder, int n) const {
+    const MsgHeader h = Header(folder, n);
+    const auto bytes = ReadBytes(TextFile(folder));
+    if (h.TextStart < 0 || bytes.size() < static_cast<size_t>(h.TextStart) + static_cast<size_t>(h.TextLength))
+      return "<text outside the file>";
+    return std::string(bytes.begin() + h.TextStart, bytes.begin() + h.TextStart + h.TextLength);
+  }
 
   // Stores a message the way the BBS does, with its fast-index record.
   int AddMessage(int folder, const std::string& from, const std::string& to, const std::string& subject,

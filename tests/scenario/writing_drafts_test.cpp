@@ -37,13 +37,6 @@ class Drafts : public ReadingScenario {
   }
   std::string SnapRow(const std::string& snap, int y) const { return Columns(scenario::ReadSnapshot(snaps_, snap).Row(y)); }
   std::vector<std::string> DraftFiles() const { return writing::FilesLike(Bbs(), writing::IsDraftName); }
-  std::string StoredText(int folder, int n) const {
-    const MsgHeader h = Header(folder, n);
-    const auto bytes = ReadBytes(TextFile(folder));
-    if (h.TextStart < 0 || bytes.size() < static_cast<size_t>(h.TextStart) + static_cast<size_t>(h.TextLength))
-      return "<text outside the file>";
-    return std::string(bytes.begin() + h.TextStart, bytes.begin() + h.TextStart + h.TextLength);
-  }
   // A new message to Bob whose store fails on the full disk.
   void LeaveADraft(const std::string& name) {
     const int before = HeaderCountOf(1);

@@ -14,13 +14,6 @@ class EnterScenario : public ReadingScenario {
   static std::string Header(const std::string& to, const std::string& subject) {
     return "<Down> " + Keys(to) + "<Down> " + Keys(subject);
   }
-  std::string StoredText(int folder, int n) const {
-    const MsgHeader h = ReadingScenario::Header(folder, n);
-    const auto bytes = ReadBytes(TextFile(folder));
-    if (h.TextStart < 0 || bytes.size() < static_cast<size_t>(h.TextStart) + static_cast<size_t>(h.TextLength))
-      return "<text outside the file>";
-    return std::string(bytes.begin() + h.TextStart, bytes.begin() + h.TextStart + h.TextLength);
-  }
   bool TempFileExists() const { return writing::TempFileLeft(Bbs()); }
 };
 

@@ -20,13 +20,6 @@ class TwoNodes : public ReadingScenario {
     run.node = node;
     return run;
   }
-  std::string StoredText(int folder, int n) const {
-    const MsgHeader h = Header(folder, n);
-    const auto bytes = ReadBytes(TextFile(folder));
-    if (h.TextStart < 0 || bytes.size() < static_cast<size_t>(h.TextStart) + static_cast<size_t>(h.TextLength))
-      return "<text outside the file>";
-    return std::string(bytes.begin() + h.TextStart, bytes.begin() + h.TextStart + h.TextLength);
-  }
 };
 
 TEST_F(TwoNodes, EachNodeKeepsItsOwnTemporaryFile) {
