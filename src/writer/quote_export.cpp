@@ -14,6 +14,9 @@ std::string LineExport(const uint8_t* text, uint32_t length, const std::string& 
   for (uint32_t p = 0; p < length; ++p) {
     const uint8_t c = text[p];
     if (c == 0) break;
+    // The editor reads its file only up to a 1Ah (the DOS end-of-file mark)
+    // and refuses to hold one: left in, it would cut off the rest of the text.
+    if (c == 0x1A) continue;
     if (c == 13 || c == 0x8D) {
       out += word;
       out += "\r\n";

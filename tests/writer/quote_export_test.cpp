@@ -33,10 +33,12 @@ TEST(LineExport, Table) {
       {"last line without a line end keeps its words", "Hello\rlast words", "Hello\r\n  >> last words\r\n",
        "Hello\r\nlast words\r\n"},
       {"leading and trailing blanks", " a  b \r", " a  b \r\n", " a  b \r\n"},
+      // 1Ah ends the file the editor reads: left out, the words after it stay.
+      {"end-of-file mark inside the text", "ab\x1a" "cd\rnext\r", "abcd\r\n  >> next\r\n", "abcd\r\nnext\r\n"},
       {"word longer than the word buffer", "x " + longWord + " y\r", "x " + longWord + " y\r\n",
        "x " + longWord + " y\r\n"},
       {"empty text", "", "", ""},
-      {"LF and high bytes are kept", "a\nb\xa1\x1a\r", "a\nb\xa1\x1a\r\n", "a\nb\xa1\x1a\r\n"},
+      {"LF and high bytes are kept", "a\nb\xa1\r", "a\nb\xa1\r\n", "a\nb\xa1\r\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Export(c.text, kQuotationMark), c.quoted) << c.name;
