@@ -101,7 +101,7 @@ TEST_F(Drafts, AHangUpInTheEditorKeepsTheTextAsADraft) {
     std::ifstream(run.pidFile) >> pid;
     ASSERT_FALSE(pid.empty());
     ASSERT_EQ(kill(std::stoi(pid), sig), 0);
-    typing.Release();
+    typing.ReleaseUntil([&running] { return running.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
     scenario::RunResult r = running.get();
     EXPECT_EQ(r.signal, sig) << "exit " << r.exitCode << " " << r.out;
     EXPECT_EQ(HeaderCountOf(1), before) << "a draft never reaches the message base by itself";

@@ -3,6 +3,7 @@
 // running program) and the drafts (QXD<name key>.<folder>).
 #pragma once
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -129,6 +130,24 @@ class StopPoint {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
+  }
+  // Lets the run go on when it may also end without writing the snapshot
+  // (a signal sent while it waits there): reads whatever comes until ended()
+  // says the run is over, without ever waiting for a writer that is gone.
+  template <typename Ended>
+  void ReleaseUntil(Ended ended) {
+    released_ = true;
+    const int fd = open((dir_ / (name_ + "-hold.txt")).c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return;
+    char buffer[4096];
+    while (!ended()) {
+      struct pollfd p = {fd, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0) {
+        while (read(fd, buffer, sizeof buffer) > 0) {
+        }
+      }
+    }
+    close(fd);
   }
   void Release() {
     released_ = true;
