@@ -23,11 +23,11 @@ inline constexpr KeyCode kNoKey = 0;
 
 // How the dispatcher's loop goes on after a command.
 enum class AfterCommand : uint8_t {
-  kMenuAgain,         // runs again (the menu comes back) unless it set the menu number to 0
-  kReturn,            // the dispatcher returns at once
-  kReturnEndsReader,  // the dispatcher returns; a reader whose menu chose it ends
-  kReaderMenuReturns, // chosen from the menu opened inside the reader: nothing runs and
-                      // the dispatcher returns, so the reader goes on (no second reader)
+  kMenuAgain,          // goes on unless it set the menu number to 0: the menu again, or the same pair
+  kReturn,             // the dispatcher returns at once
+  kReturnEndsReader,   // the dispatcher returns; a reader whose menu chose it ends
+  kReaderMenuReturns,  // chosen from the menu opened inside the reader: nothing runs and
+                       // the dispatcher returns, so the reader goes on (no second reader)
 };
 
 // The F1 help: a framed window from (x1, 7) to (x2, y2), its lines centred

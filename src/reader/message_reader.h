@@ -16,14 +16,14 @@
 
 // What the reader does with a key that starts a command.
 enum class ReaderKeyUse : uint8_t {
-  kNone,             // the key starts nothing in the reader
-  kRunAndStay,       // run through the dispatcher, then the same message again
-  kRunAndLeave,      // run through the dispatcher, then end on a fresh main screen
-  kRunDirectAndLeave,// run the handler itself (not through the dispatcher), then end
-  kFlagDeleted,      // the reader flags the message on the screen itself
+  kNone,               // the key starts nothing in the reader
+  kRunAndStay,         // run through the dispatcher, then the same message again
+  kRunAndLeave,        // run through the dispatcher, then end on a fresh main screen
+  kRunDirectAndLeave,  // run the handler itself (not through the dispatcher), then end
+  kFlagDeleted,        // the reader flags the message on the screen itself
   kFlagUndeleted,
-  kQuit,             // end the reader for the idle screen
-  kExit,             // put the screen back, then run the handler (it ends the program)
+  kQuit,               // end the reader for the idle screen
+  kExit,               // put the screen back, then run the handler (it ends the program)
 };
 
 struct ReaderKeyCommand {
