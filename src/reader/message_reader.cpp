@@ -30,9 +30,8 @@ constexpr int kViewScreenRow = 5;
 
 [[noreturn]] void StopCannotRead() { StopWithText("Well that did'nt work then did it!", 2); }
 
+// Set by the app layer at start-up, before the reader can run.
 ReaderLink g_link;
-
-ReaderKeyCommand CommandFor(KeyCode key) { return g_link.commandFor ? g_link.commandFor(key) : ReaderKeyCommand{}; }
 
 // Writes a header value over the whole of its area, so that a shorter value
 // leaves nothing of the previous message's behind, and never past column 80.
@@ -336,7 +335,7 @@ void MessageViewer() {
         break;
       default:
         // Every other key that does something is a command's reader key.
-        if (RunReaderKey(CommandFor(key))) return;
+        if (RunReaderKey(g_link.commandFor(key))) return;
         break;
     }
   }
