@@ -49,6 +49,7 @@ void StartUp() {
   InitFilePicker();
   InitConsoleInput();
   InitEditorDisplay();
+  InitDispatcher();
   CloseFolder(g_reader.files);
   RefreshStep();
 
@@ -59,7 +60,7 @@ void StartUp() {
   g_reader.folderName = kNoFolderName;
   DrawMainScreen();
   ShowAboutBox();
-  g_reader.lastCommand = 'T';
+  g_reader.lastCommand = ReaderCommand::kStart;
   g_reader.SetCurrentMessage(1);
 }
 

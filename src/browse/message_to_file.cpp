@@ -195,7 +195,7 @@ void MessageToFile(uint16_t n) {
   if (path.empty() || fileName.empty()) {
     // From the menu, the menu comes back. Started by the reader's hot key the
     // dispatcher would run this dialog again at once, for ever.
-    if (g_reader.lastCommand == 'P') Done();
+    if (g_reader.lastCommand == ReaderCommand::kRunning) Done();
     return;
   }
 

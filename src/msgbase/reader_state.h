@@ -17,9 +17,22 @@ struct FolderFiles {
 struct MenuChoice {
   uint8_t menu = 0;  // 1..5, 0 = none
   uint8_t item = 0;  // 1..6
+  bool operator==(const MenuChoice&) const = default;
 };
 
 inline const char kNoFolderName[] = "None Defined";
+
+// What the reader did last. The reader's loop reads its own leaving reason;
+// the dispatcher and the commands read whether they run inside the reader.
+enum class ReaderCommand : uint8_t {
+  kStart,     // set at start-up, before the reader ever ran
+  kMenuOpen,  // the menu is open from inside the reader
+  kRunning,   // a command started by a key of the reader runs
+  kQuit,      // the reader ends
+  kPrevious,  // show the previous message
+  kNext,      // show the next message
+  kGoTo,      // ask for a message number and show it
+};
 
 struct ReaderState {
   std::string userName;
@@ -32,7 +45,7 @@ struct ReaderState {
   LastReadRecord lastRead;  // first word: the current message number
   MenuChoice menuChoice;
   uint8_t lastKey = 0;      // the idle loop's last key
-  char lastCommand = 'T';   // the reader's last command character
+  ReaderCommand lastCommand = ReaderCommand::kStart;
   uint16_t messageCount = 0;
   std::string versionText = "Tobrind V1.00";
 

@@ -2,10 +2,7 @@
 
 #include <string>
 
-#include "app/dispatch.h"
 #include "app/main_screen.h"
-#include "app/startup.h"
-#include "browse/message_list.h"
 #include "msgbase/bbs_config.h"
 #include "msgbase/last_read.h"
 #include "msgbase/message_base.h"
@@ -32,6 +29,9 @@ constexpr int kViewScreenRow = 5;
 }
 
 [[noreturn]] void StopCannotRead() { StopWithText("Well that did'nt work then did it!", 2); }
+
+// Set by the app layer at start-up, before the reader can run.
+ReaderLink g_link;
 
 // Writes a header value over the whole of its area, so that a shorter value
 // leaves nothing of the previous message's behind, and never past column 80.
@@ -142,25 +142,12 @@ void LeaveToMainScreen() {
 // Leaving the reader for the idle screen (Alt-Q, or UnDelete from its menu).
 void QuitReader() {
   SelectScreen();
-  g_reader.lastCommand = 'Q';
+  g_reader.lastCommand = ReaderCommand::kQuit;
   g_reader.menuChoice.menu = 0;
   RestoreScreen(3);
   DropScreen(3);
   LeaveToMainScreen();
   CloseFolder(g_reader.files);
-}
-
-// Runs the pair through the dispatcher as if chosen, and puts the current
-// message number back: a reply or a scan must not move the reader.
-void RunFromReader(uint8_t menu, uint8_t item) {
-  SaveScreen(3);
-  SelectScreen();
-  const uint16_t remembered = g_reader.CurrentMessage();
-  g_reader.lastCommand = 'P';
-  g_reader.menuChoice = {menu, item};
-  uint8_t key = 'R';
-  DispatchCommand(key, g_reader.lastRead);
-  g_reader.SetCurrentMessage(remembered);
 }
 
 // The Deleted label for the message on the screen, after a command that may
@@ -175,7 +162,114 @@ void RefreshDeletedLabel() {
   CloseFolder(files);
 }
 
+// Runs the pair through the dispatcher as if chosen, and puts the current
+// message number back: a reply or a scan must not move the reader.
+void RunFromReader(MenuChoice pair) {
+  SaveScreen(3);
+  SelectScreen();
+  const uint16_t remembered = g_reader.CurrentMessage();
+  g_reader.lastCommand = ReaderCommand::kRunning;
+  g_reader.menuChoice = pair;
+  g_link.runChoice(g_reader.lastRead);
+  g_reader.SetCurrentMessage(remembered);
+}
+
+// DEL and INS: the flag of the message on the screen, written in place.
+void FlagMessage(bool deleted) {
+  if (!OpenFolderForWriting(g_reader.folderNumber, g_reader.files)) {
+    StopWithText("\xFE Error oppening area for write - Please report this to your Brenix beta site", 2);
+  }
+  const bool written = SetDeletedFlag(g_reader.files, g_reader.CurrentMessage(), deleted);
+  CloseFolder(g_reader.files);
+  SelectScreen();
+  if (written) ShowDeletedLabel(deleted, g_reader.header.Subject);
+  SelectView(kReaderView);
+  if (!deleted) RefreshStep();
+}
+
+// The menu from inside the reader (ESC); true when the reader ends.
+bool ReaderMenu() {
+  SaveScreen(3);
+  SelectScreen();
+  const uint16_t remembered = g_reader.CurrentMessage();
+  const uint16_t folder = g_reader.folderNumber;
+  g_reader.lastCommand = ReaderCommand::kMenuOpen;
+  const bool endsReader = g_link.openMenu(g_reader.lastRead);
+  g_reader.SetCurrentMessage(remembered);
+  if (endsReader) {
+    QuitReader();
+    return true;
+  }
+  if (g_reader.folderNumber != folder) {
+    // Another folder was chosen from the menu: this message belongs
+    // to the old one, so reading ends as after Alt-F.
+    DropScreen(3);
+    LeaveToMainScreen();
+    g_reader.lastCommand = ReaderCommand::kQuit;
+    RefreshStep();
+    return true;
+  }
+  RestoreScreen(3);
+  DropScreen(3);
+  RefreshDeletedLabel();
+  SelectView(kReaderView);
+  RefreshStep();
+  return false;
+}
+
+// A key that starts a command; true when the reader ends.
+bool RunReaderKey(const ReaderKeyCommand& command) {
+  switch (command.use) {
+    case ReaderKeyUse::kNone:
+      return false;
+    case ReaderKeyUse::kRunAndStay:
+      RunFromReader(command.pair);
+      RestoreScreen(3);
+      DropScreen(3);
+      SelectView(kReaderView);
+      RefreshStep();
+      return false;
+    case ReaderKeyUse::kRunAndLeave:
+      RunFromReader(command.pair);
+      // The status line and header area belong to the folder now chosen
+      // (or kept): the reader ends on a fresh main screen.
+      DropScreen(3);
+      LeaveToMainScreen();
+      g_reader.lastCommand = ReaderCommand::kQuit;
+      RefreshStep();
+      return true;
+    case ReaderKeyUse::kRunDirectAndLeave:
+      SaveScreen(3);
+      SelectScreen();
+      g_reader.lastCommand = ReaderCommand::kQuit;
+      g_reader.menuChoice = command.pair;
+      command.run(g_reader.lastRead);
+      g_reader.lastCommand = ReaderCommand::kQuit;
+      RefreshStep();
+      return true;
+    case ReaderKeyUse::kFlagDeleted:
+      FlagMessage(true);
+      return false;
+    case ReaderKeyUse::kFlagUndeleted:
+      FlagMessage(false);
+      return false;
+    case ReaderKeyUse::kQuit:
+      QuitReader();
+      return true;
+    case ReaderKeyUse::kExit:
+      SelectScreen();
+      RestoreScreen(3);
+      DropScreen(3);
+      CloseFolder(g_reader.files);
+      command.run(g_reader.lastRead);
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+void ConnectReader(const ReaderLink& link) { g_link = link; }
 
 void MessageViewer() {
   RefreshStep();
@@ -228,106 +322,20 @@ void MessageViewer() {
         show();
         break;
       case kKeyLeft:
-        g_reader.lastCommand = 'L';
+        g_reader.lastCommand = ReaderCommand::kPrevious;
         return;
       case kKeyRight:
-        g_reader.lastCommand = 'R';
+        g_reader.lastCommand = ReaderCommand::kNext;
         return;
       case 'I':
-        g_reader.lastCommand = 'I';
+        g_reader.lastCommand = ReaderCommand::kGoTo;
         return;
-      case kKeyDel:
-      case kKeyIns: {
-        const bool deleted = key == kKeyDel;
-        if (!OpenFolderForWriting(g_reader.folderNumber, g_reader.files)) {
-          StopWithText("\xFE Error oppening area for write - Please report this to your Brenix beta site", 2);
-        }
-        const bool written = SetDeletedFlag(g_reader.files, g_reader.CurrentMessage(), deleted);
-        CloseFolder(g_reader.files);
-        SelectScreen();
-        if (written) ShowDeletedLabel(deleted, g_reader.header.Subject);
-        SelectView(kReaderView);
-        if (!deleted) RefreshStep();
+      case kKeyEsc:
+        if (ReaderMenu()) return;
         break;
-      }
-      case kKeyEsc: {
-        SaveScreen(3);
-        SelectScreen();
-        const uint16_t remembered = g_reader.CurrentMessage();
-        const uint16_t folder = g_reader.folderNumber;
-        g_reader.lastCommand = 'S';
-        uint8_t menuKey = 'T';
-        DispatchCommand(menuKey, g_reader.lastRead);
-        g_reader.SetCurrentMessage(remembered);
-        const MenuChoice c = g_reader.menuChoice;
-        if (c.menu == 1 && c.item == 4) {
-          QuitReader();
-          return;
-        }
-        if (g_reader.folderNumber != folder) {
-          // Another folder was chosen from the menu: this message belongs
-          // to the old one, so reading ends as after Alt-F.
-          DropScreen(3);
-          LeaveToMainScreen();
-          g_reader.lastCommand = 'Q';
-          RefreshStep();
-          return;
-        }
-        RestoreScreen(3);
-        DropScreen(3);
-        RefreshDeletedLabel();
-        SelectView(kReaderView);
-        RefreshStep();
-        break;
-      }
-      case kKeyAltQ:
-        QuitReader();
-        return;
-      case kKeyAltX:
-        SelectScreen();
-        RestoreScreen(3);
-        DropScreen(3);
-        CloseFolder(g_reader.files);
-        ExitProgram();
-      case kKeyAltR:
-      case kKeyAltP:
-      case kKeyAltA:
-      case kKeyAltO:
-      case kKeyAltC:
-      case kKeyAltI: {
-        static constexpr struct {
-          KeyCode key;
-          uint8_t menu, item;
-        } kPairs[] = {{kKeyAltR, 2, 2}, {kKeyAltP, 2, 1}, {kKeyAltA, 3, 2},
-                      {kKeyAltO, 4, 1}, {kKeyAltC, 4, 2}, {kKeyAltI, 4, 3}};
-        for (const auto& p : kPairs) {
-          if (p.key == key) RunFromReader(p.menu, p.item);
-        }
-        RestoreScreen(3);
-        DropScreen(3);
-        SelectView(kReaderView);
-        RefreshStep();
-        break;
-      }
-      case kKeyAltF:
-        RunFromReader(1, 2);
-        // The status line and header area belong to the folder now chosen
-        // (or kept): the reader ends on a fresh main screen.
-        DropScreen(3);
-        LeaveToMainScreen();
-        g_reader.lastCommand = 'Q';
-        RefreshStep();
-        return;
-      case kKeyAltH:
-        SaveScreen(3);
-        SelectScreen();
-        g_reader.lastCommand = 'Q';
-        g_reader.menuChoice = {3, 3};
-        MessageList(g_reader.lastRead);
-        g_reader.lastCommand = 'Q';
-        RefreshStep();
-        return;
       default:
+        // Every other key that does something is a command's reader key.
+        if (RunReaderKey(g_link.commandFor(key))) return;
         break;
     }
   }
@@ -365,18 +373,18 @@ void ReadMessages(LastReadRecord& record) {
     MessageViewer();
 
     switch (g_reader.lastCommand) {
-      case 'Q':
+      case ReaderCommand::kQuit:
         BlankArea(40, 25, 79, 25, 4, 4);
         CloseFolder(g_reader.files);
         if (&record != &g_reader.lastRead) record = g_reader.lastRead;
         return;
-      case 'L':
+      case ReaderCommand::kPrevious:
         g_reader.SetCurrentMessage(n > 1 ? static_cast<uint16_t>(n - 1) : count);
         break;
-      case 'R':
+      case ReaderCommand::kNext:
         g_reader.SetCurrentMessage(n < count ? static_cast<uint16_t>(n + 1) : 1);
         break;
-      case 'I': {
+      case ReaderCommand::kGoTo: {
         // A number outside the folder keeps the message on the screen.
         const uint16_t wanted = AskMessageNumber();
         if (wanted >= 1 && wanted <= count) g_reader.SetCurrentMessage(wanted);
