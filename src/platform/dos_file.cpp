@@ -95,7 +95,13 @@ int TakeSharingLocks(int fd, bool writes, bool deniesWrite) {
       SetLock(fd, F_RDLCK, kDenyWriteByte, 1) == LockResult::kConflict) {
     rc = kDosSharingViolation;
   }
-  SetLock(fd, F_UNLCK, kGuardByte, 1);
+  // A guard that stays held keeps every other writing or deny-write open out
+  // of the file for as long as this descriptor lives. Only closing it frees
+  // the guard then, which the caller does for any failed open.
+  if (SetLock(fd, F_UNLCK, kGuardByte, 1) != LockResult::kOk) {
+    const int err = errno;
+    if (rc == kDosOk) rc = DosErrorFromErrno(err);
+  }
   return rc;
 }
 

@@ -11,6 +11,7 @@
 
 #include "browse/message_to_file.h"
 #include "platform/dos_file.h"
+#include "support/files.h"
 
 namespace {
 
@@ -80,10 +81,7 @@ TEST(ToFileCopy, WriteMessageCopyWritesAtThePositionAndCloses) {
   EXPECT_EQ(WriteMessageCopy(f, 5, SampleHeader(), reinterpret_cast<const uint8_t*>(text.data()), text.size()),
             kDosOk);
   EXPECT_FALSE(f.IsOpen());
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  EXPECT_EQ(s.str(), "before\r\n" + Head(5) + "hi\r\n");
+  EXPECT_EQ(test_support::ReadFile(name), "before\r\n" + Head(5) + "hi\r\n");
   std::filesystem::remove_all(dir);
 }
 

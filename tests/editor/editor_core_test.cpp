@@ -15,6 +15,7 @@
 #include "platform/environment.h"
 #include "screen/backend.h"
 #include "screen/keyboard.h"
+#include "support/files.h"
 
 using editor_test::FakeConsole;
 using editor_test::RowText;
@@ -76,12 +77,7 @@ class EditMessageTest : public ::testing::Test {
   }
   // The program's own temporary file, under the system directory set above.
   std::string TempPath() const { return (dir / TempFileName().substr(g_config.systemPath.size())).string(); }
-  std::string ReadTemp() const {
-    std::ifstream in(TempPath(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string ReadTemp() const { return test_support::ReadFile(TempPath()); }
   void WriteTemp(const std::string& bytes) { std::ofstream(TempPath(), std::ios::binary) << bytes; }
   uint16_t RunScripted(std::deque<std::string> chunks) {
     terminal.chunks = std::move(chunks);
@@ -256,10 +252,7 @@ TEST_F(EditMessageTest, WriteAndInsertFiles) {
   std::string other = (dir / "OUT.TXT").string();
   EXPECT_EQ(RunFake("saved text" + std::string("\0\x11", 2) + other + "\r" + std::string("\0\x1e", 2) + "y"),
             0);
-  std::ifstream in(other, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  EXPECT_EQ(s.str(), "saved text\r\n");
+  EXPECT_EQ(test_support::ReadFile(other), "saved text\r\n");
 
   EXPECT_EQ(RunFake("top\r" + std::string("\0\x17", 2) + other + "\r" + std::string("\0\x1f", 2)), 1);
   EXPECT_EQ(ReadTemp(), "top\r\nsaved text\r\n");
@@ -455,12 +448,7 @@ TEST_F(EditMessageTest, InsertFileSaysAtOnceWhatCannotBeRead) {
 TEST_F(EditMessageTest, WriteFileAsksBeforeOverwriting) {
   const std::string altW("\0\x11", 2), altS("\0\x1f", 2);
   const std::string other = (dir / "OUT.TXT").string();
-  auto content = [&] {
-    std::ifstream in(other, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
+  auto content = [&] { return test_support::ReadFile(other); };
   struct Case {
     std::string answer, file;
   } cases[] = {

@@ -16,15 +16,13 @@
 #include "msgbase/reader_state.h"
 #include "msgbase/records.h"
 #include "platform/dos_time.h"
+#include "support/files.h"
 
 namespace msgbase_test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test_support::ReadBytes;
 
 inline void WriteAll(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

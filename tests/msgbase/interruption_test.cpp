@@ -208,6 +208,34 @@ INSTANTIATE_TEST_SUITE_P(Opens, StopWhileStoring, ::testing::Values(7L, 8L));
 
 // Another node really holding a file is waited for, and the program goes on
 // once it is free.
+// Other nodes read and write MSGCOUNT.BBS under the DOS record lock, so the
+// folder's word is written only while its record is locked. The check runs
+// inside the real program at the moment of each write; the fast index, which
+// is appended under a deny-write open and no record lock, shows that the
+// check does catch an unlocked write.
+struct LockedWriteCase {
+  const char* file;
+  bool locked;
+};
+void PrintTo(const LockedWriteCase& c, std::ostream* os) { *os << c.file; }
+
+class WriteUnderRecordLock : public Interruption, public ::testing::WithParamInterface<LockedWriteCase> {};
+
+TEST_P(WriteUnderRecordLock, OnlyTheCountWordIsWrittenLocked) {
+  const LockedWriteCase c = GetParam();
+  RunResult r = Run(kEnter + "@snap stored", fault::Environment(Fault{c.file, "locked"}));
+  if (c.locked) {
+    EXPECT_EQ(r.exitCode, 99) << "signal " << r.signal << " " << r.out;
+    EXPECT_EQ(CountWord(1), kMessagesBefore + 1);
+  } else {
+    EXPECT_EQ(r.signal, SIGKILL) << "exit " << r.exitCode;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WriteUnderRecordLock,
+                         ::testing::Values(LockedWriteCase{"MSGCOUNT.BBS", true},
+                                           LockedWriteCase{"MSGFAST.BBS", false}));
+
 TEST_F(Interruption, AFileHeldByAnotherNodeIsWaitedFor) {
   DosFile holder;
   ASSERT_EQ(DosOpen(holder, HeaderFile(1).string(), kOpenReadWriteDenyWrite), kDosOk);

@@ -1,12 +1,11 @@
 #include "msgbase/last_read.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "fixture.h"
+#include "support/files.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ TEST(LastRead, NewFileHasOneRecordPerFolder) {
   BbsTree tree;
   g_reader.SetCurrentMessage(1);
   CreateLastReadFile();
-  Bytes file = ReadAll(tree.Sys() + "QXLRP.Dat");
+  Bytes file = ReadBytes(tree.Sys() + "QXLRP.Dat");
   ASSERT_EQ(file.size(), 1280u);
   for (size_t k = 0; k < 10; ++k) {
     EXPECT_EQ(GetWord(file.data() + 128 * k), 1) << "record " << k;
@@ -25,7 +24,7 @@ TEST(LastRead, NewFileHasOneRecordPerFolder) {
   // An existing file is left as it is.
   g_reader.SetCurrentMessage(5);
   CreateLastReadFile();
-  EXPECT_EQ(ReadAll(tree.Sys() + "QXLRP.Dat"), file);
+  EXPECT_EQ(ReadBytes(tree.Sys() + "QXLRP.Dat"), file);
 }
 
 TEST(LastRead, LoadCorrectsTheCurrentMessage) {
@@ -65,7 +64,7 @@ TEST(LastRead, SaveWritesTheRecordAndExtendsTheFile) {
   g_reader.SetCurrentMessage(17);
   g_reader.lastRead.raw[5] = 0x33;
   SaveLastRead(10);
-  Bytes file = ReadAll(tree.Sys() + "QXLRP.Dat");
+  Bytes file = ReadBytes(tree.Sys() + "QXLRP.Dat");
   ASSERT_EQ(file.size(), 11u * 128);
   EXPECT_EQ(GetWord(file.data() + 1280), 17);
   EXPECT_EQ(file[1285], 0x33);
@@ -73,7 +72,7 @@ TEST(LastRead, SaveWritesTheRecordAndExtendsTheFile) {
   SaveLastRead(3);
   LoadLastRead(3, 30);
   EXPECT_EQ(g_reader.CurrentMessage(), 4);
-  EXPECT_EQ(ReadAll(tree.Sys() + "QXLRP.Dat").size(), 11u * 128);
+  EXPECT_EQ(ReadBytes(tree.Sys() + "QXLRP.Dat").size(), 11u * 128);
 }
 
 TEST(CheckUser, FindsTheUserWhateverTheCase) {
@@ -88,23 +87,9 @@ TEST(CheckUser, FindsTheUserWhateverTheCase) {
 TEST(CheckUser, UnknownUserStopsWithTheFileNamed) {
   BbsTree tree;
   g_reader.userName = "Nobody Here";
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], 1);
-    CheckUser();
-    _exit(50);
-  }
-  close(out[1]);
-  std::string text;
-  char buf[256];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const test_support::StopOutcome stop = test_support::CaptureStop([] { CheckUser(); });
+  EXPECT_EQ(stop.code, 1);
+  const std::string& text = stop.out;
   // FEh comes first, in whatever form the locale shows it.
   const std::string rest = " Nobody Here not found in " + tree.Sys() + "USERS.BBS\n";
   ASSERT_GT(text.size(), rest.size()) << text;

@@ -198,7 +198,7 @@ TEST_F(MessageBase, ReadMessageWithHeadersPointingAnywhere) {
 TEST_F(MessageBase, WriteHeaderRewritesOneRecord) {
   tree.AddRaw(1, "a");
   tree.AddRaw(1, "b");
-  Bytes before = ReadAll(tree.Header(1));
+  Bytes before = ReadBytes(tree.Header(1));
   FolderFiles files;
   ASSERT_TRUE(OpenFolder(1, files));
   MsgHeader h;
@@ -208,7 +208,7 @@ TEST_F(MessageBase, WriteHeaderRewritesOneRecord) {
   h.RecvDate = 0x12345678;
   WriteHeader(files, 2, h);
   CloseFolder(files);
-  Bytes after = ReadAll(tree.Header(1));
+  Bytes after = ReadBytes(tree.Header(1));
   ASSERT_EQ(after.size(), before.size());
   before[kMsgHeaderSize + 30] |= 0x10;
   PutLong(before.data() + kMsgHeaderSize + 37, 0x12345678);
@@ -264,7 +264,7 @@ TEST_F(MessageBase, AppendToEachFolderKindByteForByte) {
   uint32_t fastRecords = 0;
   for (const AppendCase& c : cases) {
     SCOPED_TRACE("folder " + std::to_string(c.folder));
-    Bytes exportBefore = ReadAll(tree.Msg("MSGEXPRT.BBS"));
+    Bytes exportBefore = ReadBytes(tree.Msg("MSGEXPRT.BBS"));
     FolderFiles files;
     ASSERT_TRUE(OpenFolder(c.folder, files));
     std::vector<uint8_t> buffer(body.size() + 320, 0xEE);
@@ -278,20 +278,20 @@ TEST_F(MessageBase, AppendToEachFolderKindByteForByte) {
     EXPECT_EQ(files.text.mode, kOpenReadDenyNone);
     CloseFolder(files);
 
-    EXPECT_EQ(ReadAll(tree.Text(c.folder)), Str(c.text));
-    EXPECT_EQ(ReadAll(tree.Header(c.folder)),
+    EXPECT_EQ(ReadBytes(tree.Text(c.folder)), Str(c.text));
+    EXPECT_EQ(ReadBytes(tree.Header(c.folder)),
               ExpectedHeader(0, 0, static_cast<int32_t>(c.text.size()), c.dest, c.orig, c.msgAttr, "Anna Bell",
                              "Greetings"));
-    Bytes fast = ReadAll(tree.Msg("MSGFAST.BBS"));
+    Bytes fast = ReadBytes(tree.Msg("MSGFAST.BBS"));
     ASSERT_EQ(fast.size(), 8u * ++fastRecords);
     FastIndexRecord r = DecodeFastIndex(fast.data() + fast.size() - 8);
     EXPECT_EQ(r.nameKey, NameKey("ANNA BELL"));
     EXPECT_EQ(r.folder, c.folder);
     EXPECT_EQ(r.message, 1);
-    Bytes count = ReadAll(tree.Msg("MSGCOUNT.BBS"));
+    Bytes count = ReadBytes(tree.Msg("MSGCOUNT.BBS"));
     ASSERT_EQ(count.size(), 20u);
     EXPECT_EQ(GetWord(count.data() + 2 * (c.folder - 1)), 1);
-    Bytes exportAfter = ReadAll(tree.Msg("MSGEXPRT.BBS"));
+    Bytes exportAfter = ReadBytes(tree.Msg("MSGEXPRT.BBS"));
     if (c.exported) exportBefore[c.folder - 1] = 1;
     EXPECT_EQ(exportAfter, exportBefore);
   }
@@ -325,7 +325,7 @@ TEST_F(MessageBase, AppendLengthLimits) {
     uint16_t number;
   } cases[] = {{0, 0}, {65001, 0}, {-1, 0}, {65000, 1}};
   for (const Case& c : cases) {
-    Bytes textBefore = ReadAll(tree.Text(1)), headerBefore = ReadAll(tree.Header(1));
+    Bytes textBefore = ReadBytes(tree.Text(1)), headerBefore = ReadBytes(tree.Header(1));
     FolderFiles files;
     ASSERT_TRUE(OpenFolder(1, files));
     std::vector<uint8_t> buffer(65001 + 320, 'q');
@@ -334,14 +334,14 @@ TEST_F(MessageBase, AppendLengthLimits) {
     EXPECT_EQ(AppendMessage(files, h, buffer.data(), "Tobrind V1.00"), c.number) << c.length;
     CloseFolder(files);
     if (c.number == 0) {
-      EXPECT_EQ(ReadAll(tree.Text(1)), textBefore) << c.length;
-      EXPECT_EQ(ReadAll(tree.Header(1)), headerBefore) << c.length;
+      EXPECT_EQ(ReadBytes(tree.Text(1)), textBefore) << c.length;
+      EXPECT_EQ(ReadBytes(tree.Header(1)), headerBefore) << c.length;
     } else {
-      EXPECT_EQ(ReadAll(tree.Text(1)).size(), 65001u);
+      EXPECT_EQ(ReadBytes(tree.Text(1)).size(), 65001u);
       EXPECT_EQ(h.TextLength, 65001);
     }
   }
-  EXPECT_EQ(ReadAll(tree.Msg("MSGFAST.BBS")).size(), 8u);
+  EXPECT_EQ(ReadBytes(tree.Msg("MSGFAST.BBS")).size(), 8u);
 }
 
 TEST_F(MessageBase, TearLineIsCutAt79) {
@@ -383,11 +383,11 @@ TEST_F(MessageBase, ReplyLinksAfterTheEndOfTheChain) {
     uint16_t seeAlso = i == 5 ? 9 : i == 9 ? 12 : 0;
     tree.AddRaw(1, "m" + std::to_string(i), replyTo, seeAlso);
   }
-  Bytes before = ReadAll(tree.Header(1));
+  Bytes before = ReadBytes(tree.Header(1));
   MsgHeader h;
   ASSERT_EQ(Append(1, "Bob", "reply", 5, &h), 21);
   EXPECT_EQ(h.ReplyTo, 12);
-  Bytes after = ReadAll(tree.Header(1));
+  Bytes after = ReadBytes(tree.Header(1));
   ASSERT_EQ(after.size(), 21 * kMsgHeaderSize);
   EXPECT_EQ(GetWord(after.data() + 11 * kMsgHeaderSize + 2), 21);  // header 12
   EXPECT_EQ(GetWord(after.data() + 20 * kMsgHeaderSize), 12);      // header 21
@@ -423,25 +423,25 @@ TEST_F(MessageBase, ChainsThatEndOddlyOrLoop) {
     MsgHeader h;
     ASSERT_EQ(Append(1, "Bob", "reply", c.replyTo, &h), 11) << c.what;
     EXPECT_EQ(h.ReplyTo, c.end) << c.what;
-    Bytes headers = ReadAll(t.Header(1));
+    Bytes headers = ReadBytes(t.Header(1));
     EXPECT_EQ(GetWord(headers.data() + (c.end - 1) * kMsgHeaderSize + 2), 11) << c.what;
   }
 }
 
 TEST_F(MessageBase, ReplyToAMessageThatDoesNotExistLinksNothing) {
   tree.AddRaw(1, "only");
-  Bytes before = ReadAll(tree.Header(1));
+  Bytes before = ReadBytes(tree.Header(1));
   MsgHeader h;
   ASSERT_EQ(Append(1, "Bob", "reply", 7, &h), 2);
   EXPECT_EQ(h.ReplyTo, 0);
-  Bytes after = ReadAll(tree.Header(1));
+  Bytes after = ReadBytes(tree.Header(1));
   EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
 }
 
 TEST_F(MessageBase, GivingUpOnTheExportFileStillStoresAndCounts) {
   DosFile holder;  // another node holds MSGEXPRT.BBS deny-write
   ASSERT_EQ(DosOpen(holder, tree.Msg("MSGEXPRT.BBS"), kOpenReadWriteDenyWrite, 1), kDosOk);
-  Bytes exportBefore = ReadAll(tree.Msg("MSGEXPRT.BBS"));
+  Bytes exportBefore = ReadBytes(tree.Msg("MSGEXPRT.BBS"));
   StuffKey(kKeyEsc);
   FolderFiles files;
   ASSERT_TRUE(OpenFolder(2, files));
@@ -452,9 +452,9 @@ TEST_F(MessageBase, GivingUpOnTheExportFileStillStoresAndCounts) {
   EXPECT_EQ(files.text.mode, kOpenReadDenyNone);  // not left held for writing
   CloseFolder(files);
   DosClose(holder);
-  EXPECT_EQ(ReadAll(tree.Msg("MSGEXPRT.BBS")), exportBefore);
-  EXPECT_EQ(ReadAll(tree.Msg("MSGFAST.BBS")).size(), 8u);
-  EXPECT_EQ(GetWord(ReadAll(tree.Msg("MSGCOUNT.BBS")).data() + 2), 1);
+  EXPECT_EQ(ReadBytes(tree.Msg("MSGEXPRT.BBS")), exportBefore);
+  EXPECT_EQ(ReadBytes(tree.Msg("MSGFAST.BBS")).size(), 8u);
+  EXPECT_EQ(GetWord(ReadBytes(tree.Msg("MSGCOUNT.BBS")).data() + 2), 1);
   // Another node can append to the folder at once.
   EXPECT_EQ(Append(2, "Carl", "next"), 2);
 }
@@ -472,7 +472,7 @@ TEST_F(MessageBase, AppendWaitsForAnotherNodeHoldingTheText) {
   EXPECT_EQ(Append(1, "Bob", "waited"), 1);
   int status = 0;
   waitpid(child, &status, 0);
-  EXPECT_EQ(ReadAll(tree.Text(1)), Str(std::string("waited") + '\0'));
+  EXPECT_EQ(ReadBytes(tree.Text(1)), Str(std::string("waited") + '\0'));
 }
 
 TEST_F(MessageBase, KilledNodeHoldingTheTextDoesNotBlockOthers) {
@@ -531,8 +531,8 @@ struct Snapshot {
   bool operator==(const Snapshot&) const = default;
 };
 Snapshot Take(const BbsTree& t, uint16_t folder) {
-  return {ReadAll(t.Header(folder)), ReadAll(t.Text(folder)), ReadAll(t.Msg("MSGFAST.BBS")),
-          ReadAll(t.Msg("MSGCOUNT.BBS")), ReadAll(t.Msg("MSGEXPRT.BBS"))};
+  return {ReadBytes(t.Header(folder)), ReadBytes(t.Text(folder)), ReadBytes(t.Msg("MSGFAST.BBS")),
+          ReadBytes(t.Msg("MSGCOUNT.BBS")), ReadBytes(t.Msg("MSGEXPRT.BBS"))};
 }
 
 TEST_F(MessageBase, TextWriteFailingPartWayLeavesEveryFileAsBefore) {

@@ -89,12 +89,12 @@ struct Folder {
 
 Folder Load(const BbsTree& tree, uint16_t folder) {
   Folder f;
-  Bytes raw = ReadAll(tree.Header(folder));
+  Bytes raw = ReadBytes(tree.Header(folder));
   EXPECT_EQ(raw.size() % kMsgHeaderSize, 0u) << "folder " << folder;
   for (size_t off = 0; off + kMsgHeaderSize <= raw.size(); off += kMsgHeaderSize) {
     f.headers.push_back(DecodeMsgHeader(raw.data() + off));
   }
-  f.text = ReadAll(tree.Text(folder));
+  f.text = ReadBytes(tree.Text(folder));
   return f;
 }
 
@@ -135,7 +135,7 @@ void CheckInvariants(const BbsTree& tree) {
   EXPECT_EQ(markers.size(), static_cast<size_t>(kWriters * kAppendsEach));
 
   // MSGFAST.BBS: one record per append, naming the message's recipient.
-  Bytes fast = ReadAll(tree.Msg("MSGFAST.BBS"));
+  Bytes fast = ReadBytes(tree.Msg("MSGFAST.BBS"));
   ASSERT_EQ(fast.size(), 8u * kWriters * kAppendsEach);
   std::set<std::pair<uint16_t, uint16_t>> indexed;
   for (size_t off = 0; off < fast.size(); off += 8) {
@@ -149,7 +149,7 @@ void CheckInvariants(const BbsTree& tree) {
   }
 
   // MSGCOUNT.BBS: each folder's word is its header count.
-  Bytes count = ReadAll(tree.Msg("MSGCOUNT.BBS"));
+  Bytes count = ReadBytes(tree.Msg("MSGCOUNT.BBS"));
   for (auto& [number, f] : folders) {
     EXPECT_EQ(GetWord(count.data() + 2 * (number - 1)), f.headers.size()) << "folder " << number;
   }
@@ -179,7 +179,7 @@ TEST(MultiProcess, NodesAppendingAndReadingAtOnceLoseAndCorruptNothing) {
     for (int i = 0; i < kInitialMessages; ++i) tree.AddRaw(folder, "initial " + std::to_string(i));
   }
   // MSGCOUNT.BBS as the BBS left it for the initial messages.
-  Bytes count = ReadAll(tree.Msg("MSGCOUNT.BBS"));
+  Bytes count = ReadBytes(tree.Msg("MSGCOUNT.BBS"));
   for (uint16_t folder : kFolders) PutWord(count.data() + 2 * (folder - 1), kInitialMessages);
   WriteAll(tree.Msg("MSGCOUNT.BBS"), count);
 

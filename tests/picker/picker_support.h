@@ -16,6 +16,7 @@
 #include "picker/picker_state.h"
 #include "platform/dir_search.h"
 #include "platform/dos_time.h"
+#include "support/files.h"
 
 namespace picker_test {
 
@@ -78,21 +79,6 @@ inline void WriteFile(const std::string& path, size_t size, int year, int month,
   utime(path.c_str(), &times);
 }
 
-// Changes the process's current directory for one scope.
-class ScopedCwd {
- public:
-  explicit ScopedCwd(const std::string& dir) : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~ScopedCwd() {
-    std::error_code ec;
-    std::filesystem::current_path(old_, ec);
-  }
-  ScopedCwd(const ScopedCwd&) = delete;
-  ScopedCwd& operator=(const ScopedCwd&) = delete;
-
- private:
-  std::filesystem::path old_;
-};
+using test_support::ScopedCwd;
 
 }  // namespace picker_test

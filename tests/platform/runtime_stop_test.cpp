@@ -8,37 +8,18 @@
 #include <string>
 
 #include "platform/platform_test_util.h"
+#include "support/files.h"
 
 namespace {
 
-struct Outcome {
-  std::string out;
-  int code = -1;
-};
+using test_support::StopOutcome;
 
-// Runs a stop in a child process and collects its standard output and exit code.
-Outcome RunStop(const std::function<void()>& stop, const char* lcAll = "C.UTF-8") {
-  int fds[2];
-  EXPECT_EQ(pipe(fds), 0);
-  std::fflush(nullptr);  // the child must not flush the parent's pending output
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    dup2(fds[1], STDOUT_FILENO);
+// Runs a stop in a child process under the given locale.
+StopOutcome RunStop(const std::function<void()>& stop, const char* lcAll = "C.UTF-8") {
+  return test_support::CaptureStop([&] {
     setenv("LC_ALL", lcAll, 1);
     stop();
-    _exit(200);  // not reached: every stop ends the process
-  }
-  close(fds[1]);
-  Outcome o;
-  char buf[256];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) o.out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) o.code = WEXITSTATUS(status);
-  return o;
+  });
 }
 
 void RestoreHookForTest() {
@@ -61,14 +42,14 @@ TEST(RuntimeStopTest, Messages) {
       {"exit code 0", [] { StopWithText("File Tobrind.OVR not found\r\n", 0); }, "File Tobrind.OVR not found\r\n", 0},
   };
   for (const Case& c : cases) {
-    Outcome o = RunStop(c.stop);
+    StopOutcome o = RunStop(c.stop);
     EXPECT_EQ(o.out, c.out) << c.name;
     EXPECT_EQ(o.code, c.code) << c.name;
   }
 }
 
 TEST(RuntimeStopTest, TerminalIsRestoredBeforeTheText) {
-  Outcome o = RunStop([] {
+  StopOutcome o = RunStop([] {
     SetTerminalRestoreHook(&RestoreHookForTest);
     NotFoundStop("X.BBS");
   });
@@ -77,12 +58,12 @@ TEST(RuntimeStopTest, TerminalIsRestoredBeforeTheText) {
 }
 
 TEST(RuntimeStopTest, AsciiTerminal) {
-  Outcome o = RunStop([] { NotFoundStop("X.BBS"); }, "C");
+  StopOutcome o = RunStop([] { NotFoundStop("X.BBS"); }, "C");
   EXPECT_EQ(o.out, "? X.BBS not found\n");
 }
 
 TEST(RuntimeStopTest, PendingStdioOutputComesFirst) {
-  Outcome o = RunStop([] {
+  StopOutcome o = RunStop([] {
     std::fputs("before ", stdout);  // buffered: stdout is a pipe here
     RuntimeError(2, "OpenConfig");
   });

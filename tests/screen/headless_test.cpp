@@ -10,6 +10,7 @@
 #include "screen/backend_impl.h"
 #include "screen/headless_script.h"
 #include "screen/screen_memory.h"
+#include "support/files.h"
 
 namespace {
 
@@ -61,13 +62,6 @@ TEST(HeadlessScript, Errors) {
   for (const char* script : bad) EXPECT_EQ(Steps(script).rfind("error: ", 0), 0u) << script;
 }
 
-std::string ReadText(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class HeadlessBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,8 +105,8 @@ TEST_F(HeadlessBackendTest, KeysOnlyToWaitingReadsAndSnapshotsOfTheLastFrame) {
   EXPECT_EQ(buf[0], 'x');
 
   const auto snaps = dir / "snaps" / "deeper";
-  const std::string text = ReadText(snaps / "one.txt");
-  const std::string attr = ReadText(snaps / "one.attr");
+  const std::string text = test_support::ReadFile(snaps / "one.txt");
+  const std::string attr = test_support::ReadFile(snaps / "one.attr");
   ASSERT_EQ(text.rfind("AB", 0), 0u) << "snapshot taken when the next key was asked for";
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
   EXPECT_NE(text.find(" \xE2\x94\x80\n"), std::string::npos) << "UTF-8 glyphs";
@@ -129,7 +123,7 @@ TEST_F(HeadlessBackendTest, EndOfScriptWritesFinalAndExits99) {
   uint8_t buf[4];
   ASSERT_EQ(backend->ReadInput(buf, sizeof buf, -1), 1u);
   EXPECT_EXIT(backend->ReadInput(buf, sizeof buf, -1), ::testing::ExitedWithCode(99), "");
-  EXPECT_EQ(ReadText(dir / "snaps" / "deeper" / "final.txt").substr(0, 3), "zzz");
+  EXPECT_EQ(test_support::ReadFile(dir / "snaps" / "deeper" / "final.txt").substr(0, 3), "zzz");
 }
 
 TEST_F(HeadlessBackendTest, PipeInputAndBadScripts) {

@@ -14,6 +14,10 @@
 //                                     (ENOSPC EFBIG EACCES EROFS EISDIR EIO)
 //                         signal:N    signal N is raised, then the call goes on
 //                         kill        SIGKILL before the call: it never happens
+//                         locked      SIGKILL before the call unless the bytes
+//                                     it writes lie under a write lock of the
+//                                     process's own (a record lock): proves
+//                                     that a write happens under its lock
 //
 // Under AddressSanitizer the child needs ASAN_OPTIONS=verify_asan_link_order=0.
 #include <dlfcn.h>
@@ -39,6 +43,7 @@ struct Config {
   int failErrno = 0;
   int signal = 0;
   bool kill = false;
+  bool needsLock = false;
   long seen = 0;
 };
 
@@ -68,6 +73,7 @@ Config& Load() {
     if (strncmp(a, "fail:", 5) == 0) g_config.failErrno = ErrnoByName(a + 5);
     if (strncmp(a, "signal:", 7) == 0) g_config.signal = atoi(a + 7);
     if (strcmp(a, "kill") == 0) g_config.kill = true;
+    if (strcmp(a, "locked") == 0) g_config.needsLock = true;
   }
   return g_config;
 }
@@ -87,8 +93,34 @@ bool FdMatches(int fd, const char* wanted) {
   return NameMatches(path, wanted);
 }
 
+template <typename F>
+F Next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+// True when another open of fd's file could not write-lock the bytes
+// [offset, offset + count): some open description holds a write lock there.
+// The process's own locks are open-file-description locks, which a second
+// description of the same process sees as it would another process's.
+bool WriteLocked(int fd, long long offset, size_t count) {
+  static auto realOpen = Next<int (*)(const char*, int, ...)>("open");
+  char link[64];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const int probe = realOpen(link, O_RDONLY | O_CLOEXEC);
+  if (probe < 0) return false;
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(count);
+  fl.l_pid = 0;
+  const bool locked = fcntl(probe, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_WRLCK;
+  close(probe);
+  return locked;
+}
+
 // Decides for one call; true when the call is to fail (errno is set).
-bool Hit(bool isOpen, const char* path, int fd, long long offset) {
+bool Hit(bool isOpen, const char* path, int fd, long long offset, size_t count = 0) {
   Config& c = Load();
   if (c.file == nullptr || isOpen != c.onOpen) return false;
   if (isOpen ? !NameMatches(path, c.file) : !FdMatches(fd, c.file)) return false;
@@ -96,17 +128,13 @@ bool Hit(bool isOpen, const char* path, int fd, long long offset) {
   ++c.seen;
   if (c.call > 0 && c.seen != c.call) return false;
   if (c.kill) raise(SIGKILL);
+  if (c.needsLock && !WriteLocked(fd, offset, count)) raise(SIGKILL);
   if (c.signal > 0) raise(c.signal);
   if (c.failErrno != 0) {
     errno = c.failErrno;
     return true;
   }
   return false;
-}
-
-template <typename F>
-F Next(const char* name) {
-  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
 mode_t ModeArgument(int flags, va_list args) {
@@ -119,13 +147,13 @@ extern "C" {
 
 ssize_t write(int fd, const void* buffer, size_t count) {
   static auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
-  if (fd > 2 && Hit(false, nullptr, fd, lseek(fd, 0, SEEK_CUR))) return -1;
+  if (fd > 2 && Hit(false, nullptr, fd, lseek(fd, 0, SEEK_CUR), count)) return -1;
   return real(fd, buffer, count);
 }
 
 ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
   static auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-  if (fd > 2 && Hit(false, nullptr, fd, offset)) return -1;
+  if (fd > 2 && Hit(false, nullptr, fd, offset, count)) return -1;
   return real(fd, buffer, count, offset);
 }
 

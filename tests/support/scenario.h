@@ -32,6 +32,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/files.h"
+
 extern char** environ;
 
 namespace scenario {
@@ -71,13 +73,6 @@ struct Snapshot {
     return all;
   }
 };
-
-inline std::string ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 inline Snapshot ReadSnapshot(const std::filesystem::path& dir, const std::string& name) {
   Snapshot snap;
@@ -224,7 +219,7 @@ class Scenario {
   Snapshot Snap(const std::string& name) const { return ReadSnapshot(Snapshots(), name); }
   // The bytes of a file; a relative path is taken inside the BBS directory.
   std::string FileBytes(const std::filesystem::path& path) const {
-    return ReadFileBytes(path.is_absolute() ? path : Bbs() / path);
+    return test_support::ReadFile(path.is_absolute() ? path : Bbs() / path);
   }
 
  private:

@@ -1,0 +1,374 @@
+// The frame encoder's bytes, played into a small model of the terminal, must
+// leave every cell showing the frame's character in the frame's colours. The
+// byte-exact tests pin a few chosen sequences; this one runs many random
+// frames and successive changes, so a shortcut that leaves the terminal in a
+// state the encoder does not know about (a wrong colour over a repainted
+// gap, a cursor position it only assumes) shows as a wrong cell.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "screen/frame_encoder.h"
+
+namespace {
+
+constexpr int kRows = 25;
+
+// What one cell of the terminal shows. Colours are ANSI numbers: bit 0 red,
+// bit 1 green, bit 2 blue, bit 3 bright (SGR 90-97).
+struct Look {
+  char32_t ch = U' ';
+  int fg = 7;
+  int bg = 0;
+  bool bold = false, underline = false, blink = false, reverse = false;
+  bool operator==(const Look&) const = default;
+};
+
+std::string Describe(const Look& l) {
+  std::ostringstream s;
+  s << "U+" << std::hex << static_cast<uint32_t>(l.ch) << std::dec << " fg " << l.fg << " bg " << l.bg
+    << (l.bold ? " bold" : "") << (l.underline ? " underline" : "") << (l.blink ? " blink" : "")
+    << (l.reverse ? " reverse" : "");
+  return s.str();
+}
+
+// A terminal of 80 x 25 cells that understands what an xterm-like terminal
+// does with the sequences a frame may contain, and refuses anything else.
+// Its default colours (after SGR 0 or a clear) are light grey on black.
+class TerminalModel {
+ public:
+  TerminalModel() : cells_(static_cast<size_t>(kColumns * kRows)) {}
+
+  void Feed(const std::string& bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+      const auto b = static_cast<uint8_t>(bytes[i]);
+      if (b == 0x1B) {
+        i = Escape(bytes, i);
+      } else if (b < 0x20 || b == 0x7F) {
+        Fail("control byte " + std::to_string(b) + " reached the terminal");
+        ++i;
+      } else {
+        i = Glyph(bytes, i);
+      }
+    }
+  }
+
+  const Look& At(int x, int y) const { return cells_[static_cast<size_t>((y - 1) * kColumns + (x - 1))]; }
+  int x() const { return x_; }
+  int y() const { return y_; }
+  bool cursorVisible() const { return cursorVisible_; }
+  int cursorShape() const { return cursorShape_; }
+  const std::string& errors() const { return errors_; }
+
+ private:
+  static constexpr int kColumns = kScreenColumns;
+
+  void Fail(const std::string& what) {
+    if (errors_.size() < 400) errors_ += what + "; ";
+  }
+
+  // One control sequence from bytes[i] (the ESC); returns the index after it.
+  size_t Escape(const std::string& bytes, size_t i) {
+    if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+      Fail("ESC without [");
+      return i + 1;
+    }
+    i += 2;
+    bool privateMarker = false;
+    if (i < bytes.size() && bytes[i] == '?') {
+      privateMarker = true;
+      ++i;
+    }
+    std::vector<int> params(1, -1);
+    std::string intermediates;
+    for (; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c >= '0' && c <= '9') {
+        params.back() = (params.back() < 0 ? 0 : params.back() * 10) + (c - '0');
+      } else if (c == ';') {
+        params.push_back(-1);
+      } else if (c >= 0x20 && c <= 0x2F) {
+        intermediates += c;
+      } else if (c >= 0x40 && c <= 0x7E) {
+        Sequence(privateMarker, params, intermediates, c);
+        return i + 1;
+      } else {
+        Fail("bad byte inside a control sequence");
+        return i + 1;
+      }
+    }
+    Fail("control sequence cut off at the end of a frame");
+    return i;
+  }
+
+  static int Param(const std::vector<int>& p, size_t n, int fallback) {
+    return n < p.size() && p[n] > 0 ? p[n] : fallback;
+  }
+
+  void Sequence(bool privateMarker, const std::vector<int>& p, const std::string& intermediates, char final) {
+    const std::string name = std::string(privateMarker ? "?" : "") + intermediates + final;
+    if (name == "H") {
+      y_ = std::min(Param(p, 0, 1), kRows);
+      x_ = std::min(Param(p, 1, 1), kColumns);
+      pendingWrap_ = false;
+    } else if (name == "C") {
+      x_ = std::min(x_ + Param(p, 0, 1), kColumns);
+      pendingWrap_ = false;
+    } else if (name == "J" && p[0] == 2) {
+      // Erased cells take the current background, as xterm does.
+      Look blank = pen_;
+      blank.ch = U' ';
+      for (Look& l : cells_) l = blank;
+    } else if (name == "m") {
+      for (int v : p) Sgr(v < 0 ? 0 : v);
+    } else if (name == "?l" && p[0] == 25) {
+      cursorVisible_ = false;
+    } else if (name == "?h" && p[0] == 25) {
+      cursorVisible_ = true;
+    } else if (name == " q") {
+      cursorShape_ = Param(p, 0, 1);
+    } else {
+      Fail("unknown sequence " + name);
+    }
+  }
+
+  void Sgr(int v) {
+    if (v == 0) {
+      pen_ = Look{};
+    } else if (v == 1) {
+      pen_.bold = true;
+    } else if (v == 4) {
+      pen_.underline = true;
+    } else if (v == 5) {
+      pen_.blink = true;
+    } else if (v == 7) {
+      pen_.reverse = true;
+    } else if (v >= 30 && v <= 37) {
+      pen_.fg = v - 30;
+    } else if (v >= 90 && v <= 97) {
+      pen_.fg = v - 90 + 8;
+    } else if (v >= 40 && v <= 47) {
+      pen_.bg = v - 40;
+    } else {
+      Fail("unknown SGR " + std::to_string(v));
+    }
+  }
+
+  // One UTF-8 character from bytes[i]; returns the index after it.
+  size_t Glyph(const std::string& bytes, size_t i) {
+    const auto lead = static_cast<uint8_t>(bytes[i]);
+    size_t length = 1;
+    char32_t cp = lead;
+    if (lead >= 0xF0) {
+      length = 4;
+      cp = lead & 0x07;
+    } else if (lead >= 0xE0) {
+      length = 3;
+      cp = lead & 0x0F;
+    } else if (lead >= 0xC0) {
+      length = 2;
+      cp = lead & 0x1F;
+    } else if (lead >= 0x80) {
+      Fail("stray UTF-8 continuation byte");
+      return i + 1;
+    }
+    if (i + length > bytes.size()) {
+      Fail("UTF-8 character cut off");
+      return bytes.size();
+    }
+    for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<uint8_t>(bytes[i + k]) & 0x3F);
+    Put(cp);
+    return i + length;
+  }
+
+  // Writing in the last column leaves the cursor there with a wrap pending;
+  // the next character goes to the start of the next line, scrolling at the
+  // bottom.
+  void Put(char32_t cp) {
+    if (pendingWrap_) {
+      pendingWrap_ = false;
+      x_ = 1;
+      if (y_ == kRows) {
+        cells_.erase(cells_.begin(), cells_.begin() + kColumns);
+        Look blank = pen_;
+        blank.ch = U' ';
+        cells_.insert(cells_.end(), kColumns, blank);
+      } else {
+        ++y_;
+      }
+    }
+    Look l = pen_;
+    l.ch = cp;
+    cells_[static_cast<size_t>((y_ - 1) * kColumns + (x_ - 1))] = l;
+    if (x_ == kColumns) {
+      pendingWrap_ = true;
+    } else {
+      ++x_;
+    }
+  }
+
+  std::vector<Look> cells_;
+  Look pen_;
+  int x_ = 1, y_ = 1;
+  bool pendingWrap_ = false;
+  bool cursorVisible_ = true;
+  int cursorShape_ = 0;
+  std::string errors_;
+};
+
+// What a cell of screen memory should look like on the terminal. Colour: the
+// DOS colour bits (blue 1, green 2, red 4, bright 8; the background in the
+// high nibble, blink in bit 7). Monochrome: the adapter's bright, underline
+// (foreground 1), reverse (background 7, or any background under a black
+// foreground) and blink.
+Look Expected(const Cell& cell, const FrameOptions& options) {
+  Look l;
+  if (options.utf8) {
+    l.ch = Cp437ToUnicode(cell.ch);
+  } else {
+    l.ch = static_cast<uint8_t>(Cp437ToTerminal(std::string(1, static_cast<char>(cell.ch)), false).at(0));
+  }
+  const int fg = cell.attr & 0x07;
+  const int bg = (cell.attr >> 4) & 0x07;
+  const bool bright = (cell.attr & 0x08) != 0;
+  l.blink = (cell.attr & 0x80) != 0;
+  if (options.colour) {
+    auto ansi = [](int dos) { return ((dos & 4) ? 1 : 0) | (dos & 2) | ((dos & 1) ? 4 : 0); };
+    l.fg = ansi(fg) | (bright ? 8 : 0);
+    l.bg = ansi(bg);
+  } else {
+    l.reverse = bg == 7 || (bg != 0 && fg == 0);
+    l.underline = !l.reverse && fg == 1;
+    l.bold = bright;
+  }
+  return l;
+}
+
+// The first cell (or cursor fact) where the terminal differs from the frame;
+// empty when it shows the frame.
+std::string Difference(const TerminalModel& term, const std::vector<Cell>& frame, const CursorState& cursor,
+                       const FrameOptions& options) {
+  if (!term.errors().empty()) return term.errors();
+  for (int y = 1; y <= kRows; ++y) {
+    for (int x = 1; x <= kScreenColumns; ++x) {
+      const Cell& cell = frame[static_cast<size_t>((y - 1) * kScreenColumns + (x - 1))];
+      const Look want = Expected(cell, options);
+      if (!(term.At(x, y) == want)) {
+        std::ostringstream s;
+        s << "cell " << x << "," << y << " (byte " << int(cell.ch) << " attr " << std::hex << int(cell.attr)
+          << std::dec << ") shows " << Describe(term.At(x, y)) << ", wanted " << Describe(want);
+        return s.str();
+      }
+    }
+  }
+  if (term.cursorVisible() != cursor.visible) return "cursor visibility";
+  if (cursor.visible) {
+    if (term.x() != cursor.x || term.y() != cursor.y) return "cursor position";
+    if (term.cursorShape() != (cursor.insertShape ? 3 : 1)) return "cursor shape";
+  }
+  return {};
+}
+
+// Frames built to stress the encoder's shortcuts: a few attributes (so
+// runs and gaps of one attribute next to another are common), any
+// character byte, and changes in short runs close together on a row.
+class FrameSource {
+ public:
+  explicit FrameSource(uint32_t seed) : rng_(seed) {
+    for (uint8_t& a : palette_) a = static_cast<uint8_t>(rng_());
+    palette_[0] = 0x07;  // what the terminal holds after a reset
+  }
+
+  uint32_t Below(uint32_t n) { return rng_() % n; }
+
+  std::vector<Cell> First() {
+    std::vector<Cell> frame(static_cast<size_t>(kScreenColumns * kRows));
+    for (size_t i = 0; i < frame.size();) {
+      const uint8_t attr = Attr();
+      for (uint32_t run = 1 + Below(12); run > 0 && i < frame.size(); --run, ++i) frame[i] = Cell{Char(), attr};
+    }
+    return frame;
+  }
+
+  // A next frame: a handful of short runs changed, some only in character,
+  // some only in attribute, often a few cells apart on one row.
+  void Change(std::vector<Cell>& frame) {
+    const uint32_t runs = 1 + Below(12);
+    int x = 1 + static_cast<int>(Below(kScreenColumns));
+    int y = 1 + static_cast<int>(Below(kRows));
+    for (uint32_t r = 0; r < runs; ++r) {
+      if (Below(3) == 0) {
+        x = 1 + static_cast<int>(Below(kScreenColumns));
+        y = 1 + static_cast<int>(Below(kRows));
+      }
+      const uint32_t what = Below(3);  // 0 character, 1 attribute, 2 both
+      const uint8_t attr = Attr();
+      for (uint32_t n = 1 + Below(4); n > 0 && x <= kScreenColumns; --n, ++x) {
+        Cell& c = frame[static_cast<size_t>((y - 1) * kScreenColumns + (x - 1))];
+        if (what != 1) c.ch = Char();
+        if (what != 0) c.attr = attr;
+      }
+      x += 1 + static_cast<int>(Below(6));  // the gap to the next run
+      if (x > kScreenColumns) x = 1 + static_cast<int>(Below(kScreenColumns));
+    }
+  }
+
+  CursorState Cursor() {
+    CursorState c;
+    c.visible = Below(3) != 0;
+    c.x = 1 + static_cast<int>(Below(kScreenColumns));
+    c.y = 1 + static_cast<int>(Below(kRows));
+    c.insertShape = Below(2) == 0;
+    return c;
+  }
+
+ private:
+  uint8_t Attr() { return Below(8) == 0 ? static_cast<uint8_t>(rng_()) : palette_[Below(4)]; }
+  uint8_t Char() { return Below(2) == 0 ? static_cast<uint8_t>('a' + Below(26)) : static_cast<uint8_t>(rng_()); }
+
+  std::mt19937 rng_;  // its sequence is fixed by the standard: the same frames everywhere
+  uint8_t palette_[4] = {};
+};
+
+struct Mode {
+  const char* name;
+  FrameOptions options;
+};
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
+
+class FrameEncoderRoundTrip : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(FrameEncoderRoundTrip, TerminalShowsEveryFrame) {
+  const FrameOptions options = GetParam().options;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    FrameSource source(seed);
+    FrameEncoder encoder(options);
+    TerminalModel term;
+    std::vector<Cell> frame = source.First();
+    for (int step = 0; step < 60; ++step) {
+      if (step > 0) source.Change(frame);
+      // Now and then the terminal's contents are lost (a resize, a return
+      // from a shell): the next frame is painted in full.
+      if (step > 0 && source.Below(20) == 0) encoder.Invalidate();
+      const CursorState cursor = source.Cursor();
+      term.Feed(encoder.Encode(frame.data(), kRows, cursor));
+      const std::string diff = Difference(term, frame, cursor, options);
+      ASSERT_EQ(diff, "") << "seed " << seed << ", frame " << step;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FrameEncoderRoundTrip,
+                         ::testing::Values(Mode{"ColourUtf8", {true, true}}, Mode{"MonochromeUtf8", {false, true}},
+                                           Mode{"ColourAscii", {true, false}},
+                                           Mode{"MonochromeAscii", {false, false}}),
+                         [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
+
+}  // namespace
