@@ -19,6 +19,9 @@ const ConsoleSource kKeyboardSource = {KeyboardAvailable, KeyboardRead, Keyboard
                                        KeyboardStuff};
 const ConsoleSource* g_source = &kKeyboardSource;
 
+// The keys a BBS keeps for itself (^A, ^D, ^F): the editor never returns them.
+bool IsBbsKey(uint8_t c) { return c == Ctrl('A') || c == Ctrl('D') || c == Ctrl('F'); }
+
 size_t RingSize() { return KeyRing.buffer.size(); }
 
 // Makes the ring twice as large, its waiting characters first and in order.
@@ -131,12 +134,12 @@ uint8_t ReadEditorKey() {
   for (;;) {
     if (KeyRingEmpty()) AppendToRing(ReadConsoleDirect());
     uint8_t c = TakeFromRing();
-    if ((c == 1 || c == 4 || c == 6) && g_consoleInput.bbsMode) {
+    if (IsBbsKey(c) && g_consoleInput.bbsMode) {
       // Under a BBS these are the BBS's own keys: pass them on behind ^P.
-      StuffBiosKey(16);
+      StuffBiosKey(Ctrl('P'));
       StuffBiosKey(c);
       c = ReadConsoleDirect();
     }
-    if (c != 1 && c != 4 && c != 6) return c;
+    if (!IsBbsKey(c)) return c;
   }
 }

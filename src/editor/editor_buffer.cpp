@@ -6,6 +6,7 @@
 #include "msgbase/bbs_config.h"
 #include "platform/environment.h"
 #include "platform/runtime_stop.h"
+#include "screen/keys.h"
 #include "screen/text_helpers.h"
 
 EditorBuffer g_editorBuffer;
@@ -239,7 +240,7 @@ bool OpenFileWithRetry(DosFile& f, uint8_t mode, const std::string& name) {
       if (KeyArrived() || !KeyRingEmpty()) {
         uint8_t key = ReadEditorKey();
         if (key == 0) ReadEditorKey();
-        if (key == 27) return false;
+        if (key == kKeyEsc) return false;
       }
       WaitConsoleInput(100);  // another program holds the file: try again shortly
       continue;

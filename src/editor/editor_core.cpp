@@ -14,6 +14,7 @@
 #include "msgbase/bbs_config.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "screen/keys.h"
 #include "screen/screen_memory.h"
 #include "screen/text_helpers.h"
 
@@ -664,7 +665,7 @@ void WriteFile() {
   if (FileExists(name)) {
     ShowStatus(name + " exists: overwrite it? (y/N) ");
     std::bitset<256> set;
-    set.set('Y').set('N').set(13).set(27);
+    set.set('Y').set('N').set(kKeyEnter).set(kKeyEsc);
     if (ReadKeyFromSet(set) != 'Y') {
       StatusMessage("Not written: " + name + " is kept as it was");
       return;
@@ -718,7 +719,7 @@ void ShowHelp() {
 bool AskAbort() {
   ShowStatus(" Abort this message? (y/N) ");
   std::bitset<256> set;
-  set.set('Y').set('N').set(13).set(27);
+  set.set('Y').set('N').set(kKeyEnter).set(kKeyEsc);
   bool yes = ReadKeyFromSet(set) == 'Y';
   ShowModeStatus();
   return yes;
@@ -736,7 +737,7 @@ void SaveAndLeave() {
 void AskSaveAbortContinue() {
   ShowStatus(" Save, Abort or Continue? (S/A/C) ");
   std::bitset<256> set;
-  set.set('S').set('A').set('C').set(27);
+  set.set('S').set('A').set('C').set(kKeyEsc);
   uint8_t answer = ReadKeyFromSet(set);
   ShowModeStatus();
   if (answer == 'S') SaveAndLeave();

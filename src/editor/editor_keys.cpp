@@ -5,6 +5,7 @@
 #include "editor/editor_display.h"
 #include "platform/dos_file.h"
 #include "platform/runtime_stop.h"
+#include "screen/keys.h"
 
 const char* const kMacroFileName = "MACROS.LCL";
 const char* const kKeyNameFileName = "KEYNAMES.LCL";
@@ -28,71 +29,71 @@ int ReadWithin(int n) {
 
 uint8_t ControlKeyCommand(uint8_t c, uint8_t& key) {
   switch (c) {
-    case 2: return kEdPageDown;
-    case 3: return kEdCtrlC;
-    case 5: return kEdWordRight;
-    case 7: return kEdLeft;
-    case 8: return kEdBackspace;
-    case 9: return kEdTab;
-    case 10: return kEdDown;
-    case 11: return ReadCtrlKCommand();
-    case 12: return kEdFindAgain;
-    case 13: return kEdEnter;
-    case 14: return kEdInsertLine;
-    case 15: return kEdHelp;
-    case 17: return ReadCtrlQCommand(key);
-    case 18: return kEdReflow;
-    case 19: return kEdWordLeft;
-    case 20: return kEdPageUp;
-    case 21: return kEdUp;
-    case 22: return kEdToggleInsert;
-    case 23: return kEdScrollUp;
-    case 24: return kEdCtrlX;
-    case 25: return kEdDeleteLine;
-    case 26: return kEdRight;
-    case 127: return kEdDelete;
+    case Ctrl('B'): return kEdPageDown;
+    case Ctrl('C'): return kEdCtrlC;
+    case Ctrl('E'): return kEdWordRight;
+    case Ctrl('G'): return kEdLeft;
+    case kKeyBackspace: return kEdBackspace;
+    case kKeyTab: return kEdTab;
+    case Ctrl('J'): return kEdDown;
+    case Ctrl('K'): return ReadCtrlKCommand();
+    case Ctrl('L'): return kEdFindAgain;
+    case kKeyEnter: return kEdEnter;
+    case Ctrl('N'): return kEdInsertLine;
+    case Ctrl('O'): return kEdHelp;
+    case Ctrl('Q'): return ReadCtrlQCommand(key);
+    case Ctrl('R'): return kEdReflow;
+    case Ctrl('S'): return kEdWordLeft;
+    case Ctrl('T'): return kEdPageUp;
+    case Ctrl('U'): return kEdUp;
+    case Ctrl('V'): return kEdToggleInsert;
+    case Ctrl('W'): return kEdScrollUp;
+    case Ctrl('X'): return kEdCtrlX;
+    case Ctrl('Y'): return kEdDeleteLine;
+    case Ctrl('Z'): return kEdRight;
+    case kKeyRubout: return kEdDelete;
     default: return kEdNone;  // ^P, ^], ^^, ^_ and the like
   }
 }
 
 uint8_t ExtendedKeyCommand(uint8_t scan) {
   switch (scan) {
-    case 72: return kEdUp;
-    case 80: return kEdDown;
-    case 75: return kEdLeft;
-    case 77: return kEdRight;
-    case 115: return kEdWordLeft;
-    case 116: return kEdWordRight;
-    case 83: return kEdDelete;
-    case 71: return kEdHome;
-    case 79: return kEdEnd;
-    case 119: case 132: return kEdTextStart;
-    case 117: case 118: return kEdTextEnd;
-    case 82: return kEdToggleInsert;
-    case 73: return kEdPageUp;
-    case 81: return kEdPageDown;
-    case 59: return kEdHelp;
-    case 30: return kEdAbort;
-    case 31: return kEdSave;
-    case 23: return kEdInsertFile;
-    case 17: return kEdWriteFile;
+    case kScanUp: return kEdUp;
+    case kScanDown: return kEdDown;
+    case kScanLeft: return kEdLeft;
+    case kScanRight: return kEdRight;
+    case kScanCtrlLeft: return kEdWordLeft;
+    case kScanCtrlRight: return kEdWordRight;
+    case kScanDel: return kEdDelete;
+    case kScanHome: return kEdHome;
+    case kScanEnd: return kEdEnd;
+    case kScanCtrlHome: case kScanCtrlPgUp: return kEdTextStart;
+    case kScanCtrlEnd: case kScanCtrlPgDn: return kEdTextEnd;
+    case kScanIns: return kEdToggleInsert;
+    case kScanPgUp: return kEdPageUp;
+    case kScanPgDn: return kEdPageDown;
+    case kScanF1: return kEdHelp;
+    case kScanAltA: return kEdAbort;
+    case kScanAltS: return kEdSave;
+    case kScanAltI: return kEdInsertFile;
+    case kScanAltW: return kEdWriteFile;
     default: return kEdNone;
   }
 }
 
 uint8_t E0KeyCommand(uint8_t c) {
   switch (c) {
-    case 0x48: return kEdUp;
-    case 0x50: return kEdDown;
-    case 0x4B: return kEdLeft;
-    case 0x4D: return kEdRight;
-    case 0x53: return kEdDelete;
-    case 0x47: return kEdHome;
-    case 0x4F: return kEdEnd;
-    case 0x52: return kEdToggleInsert;
-    case 0x49: return kEdPageUp;
-    case 0x51: return kEdPageDown;
-    case 0x1C: return kEdEnter;
+    case kScanUp: return kEdUp;
+    case kScanDown: return kEdDown;
+    case kScanLeft: return kEdLeft;
+    case kScanRight: return kEdRight;
+    case kScanDel: return kEdDelete;
+    case kScanHome: return kEdHome;
+    case kScanEnd: return kEdEnd;
+    case kScanIns: return kEdToggleInsert;
+    case kScanPgUp: return kEdPageUp;
+    case kScanPgDn: return kEdPageDown;
+    case kScanEnter: return kEdEnter;
     default: return kEdNone;
   }
 }
@@ -187,7 +188,7 @@ uint8_t ReadCtrlQCommand(uint8_t& key) {
     // An extended key is not a character to insert: a 0 in the text would
     // end the stored message there.
     key = ReadEditorKey();
-  } else if (c < 32 || c == 127) {
+  } else if (c < 32 || c == kKeyRubout) {
     result = kEdInsertChar;
   } else if (c >= '1' && c <= '4') {
     uint8_t d = ReadEditorKey();
@@ -214,15 +215,15 @@ uint8_t ReadCtrlQCommand(uint8_t& key) {
 uint8_t GetEditorCommand(uint8_t& key) {
   uint8_t c = ReadEditorKey();
   key = c;
-  uint8_t result = Printable(c) && c != 127 ? kEdInsertChar : kEdNone;
+  uint8_t result = Printable(c) && c != kKeyRubout ? kEdInsertChar : kEdNone;
   if (c == 0) {
     uint8_t scan = ReadEditorKey();
     key = scan;
     result = ExtendedKeyCommand(scan);
-    if (result == kEdNone && g_consoleInput.localKeyboard && scan != 68) PlayMacroForKey(scan);
+    if (result == kEdNone && g_consoleInput.localKeyboard && scan != kScanF10) PlayMacroForKey(scan);
     return result;
   }
-  if (c == 0xE0) {
+  if (c == kKeyEnhancedPrefix) {
     int next = ReadWithin(8);
     if (next == kTimedOut) return kEdInsertChar;
     uint8_t command = E0KeyCommand(static_cast<uint8_t>(next));
@@ -231,10 +232,10 @@ uint8_t GetEditorCommand(uint8_t& key) {
       return command;
     }
     UnreadKeys(std::string(1, static_cast<char>(next)));
-    key = 0xE0;
+    key = kKeyEnhancedPrefix;
     return kEdInsertChar;
   }
-  if (c == 27) {
+  if (c == kKeyEsc) {
     int next = ReadWithin(8);
     if (next == kTimedOut) return kEdEscape;
     if (next == '[' || next == 'O') {
@@ -246,7 +247,7 @@ uint8_t GetEditorCommand(uint8_t& key) {
     if (next == 'S' || next == 's') return kEdSave;
     return kEdEscape;
   }
-  if (c < 32 || c == 127) return ControlKeyCommand(c, key);
+  if (c < 32 || c == kKeyRubout) return ControlKeyCommand(c, key);
   return result;
 }
 
@@ -272,14 +273,14 @@ uint8_t PromptCharacter(uint8_t first) {
     ReadEditorKey();  // the scan code of an extended key
     return 0;
   }
-  if (first == 0xE0) {
+  if (first == kKeyEnhancedPrefix) {
     int next = ReadWithin(8);
     if (next == kTimedOut) return first;
     if (E0KeyCommand(static_cast<uint8_t>(next)) != kEdNone) return 0;
     UnreadKeys(std::string(1, static_cast<char>(next)));
     return first;
   }
-  if (first == 27) {
+  if (first == kKeyEsc) {
     int next = ReadWithin(8);
     if (next == '[' || next == 'O') {
       // Parameter bytes (digits, ';') up to the final byte of the sequence.

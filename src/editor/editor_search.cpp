@@ -4,6 +4,7 @@
 #include "editor/editor_buffer.h"
 #include "editor/editor_display.h"
 #include "editor/editor_keys.h"
+#include "screen/keys.h"
 #include "screen/text_helpers.h"
 
 namespace {
@@ -26,18 +27,18 @@ void StatusLineInput(std::string& text, int limit, bool upper) {
     key = PromptCharacter(key);
     if (key == 0) continue;
     if (upper) key = Upper(key);
-    if (key == 13) return;
+    if (key == kKeyEnter) return;
     if ((key >= 32 && key <= 126) || key >= 128) {
       if (static_cast<int>(text.size()) <= limit) {
         text.push_back(static_cast<char>(key));
         EmitText(std::string(1, static_cast<char>(key)));
       }
-    } else if (key == 8 || key == 127) {
+    } else if (key == kKeyBackspace || key == kKeyRubout) {
       if (!text.empty()) {
         EraseLastShown();
         text.pop_back();
       }
-    } else if (key == 24 || key == 21) {
+    } else if (key == Ctrl('X') || key == Ctrl('U')) {
       while (!text.empty()) {
         EraseLastShown();
         text.pop_back();

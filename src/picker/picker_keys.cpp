@@ -206,42 +206,42 @@ bool HandleTypedName(PickerState& s, std::string name) {
 bool HandlePickerKey(PickerState& s, KeyCode key) {
   const PickerSettings& st = St();
   const int count = s.Count();
-  if (count == 0 && key != kKeyEsc && key != 132) return false;
+  if (count == 0 && key != kKeyEsc && key != kKeyCancel) return false;
   const int old = s.current;
   switch (key) {
-    case 200:
-    case 128:
+    case kKeyUp:
+    case kKeyWheelUp:
       if (!FirstRow(s)) {
         s.current -= s.columns;
         MovedTo(s, old);
       }
       return false;
-    case 208:
-    case 129:
+    case kKeyDown:
+    case kKeyWheelDown:
       if (s.current + s.columns <= count) {
         s.current += s.columns;
         MovedTo(s, old);
       }
       return false;
-    case 203:
+    case kKeyLeft:
       if (s.current > 1) {
         s.current -= 1;
         MovedTo(s, old);
       }
       return false;
-    case 205:
+    case kKeyRight:
       if (s.current < count) {
         s.current += 1;
         MovedTo(s, old);
       }
       return false;
-    case 130:
+    case kKeyRowLeft:
       if (!FirstColumn(s)) Highlight(s, s.current - 1);
       return false;
-    case 131:
+    case kKeyRowRight:
       if (!LastColumn(s) && s.current < s.lastShown) Highlight(s, s.current + 1);
       return false;
-    case 199:
+    case kKeyHome:
       if (s.columns == 1) {
         if (s.firstShown == 1) {
           Highlight(s, 1);
@@ -252,7 +252,7 @@ bool HandlePickerKey(PickerState& s, KeyCode key) {
         Highlight(s, s.current - ((s.current - 1) % s.columns));
       }
       return false;
-    case 207:
+    case kKeyEnd:
       if (s.columns == 1) {
         if (s.lastShown < count) {
           GoBottom(s);
@@ -263,7 +263,7 @@ bool HandlePickerKey(PickerState& s, KeyCode key) {
         Highlight(s, std::min(s.current + s.columns - (s.current % s.columns), s.lastShown));
       }
       return false;
-    case 247:
+    case kKeyCtrlHome:
       if (s.current > 1) {
         if (s.firstShown == 1) {
           Highlight(s, 1);
@@ -272,7 +272,7 @@ bool HandlePickerKey(PickerState& s, KeyCode key) {
         }
       }
       return false;
-    case 245:
+    case kKeyCtrlEnd:
       if (s.current < count) {
         if (s.lastShown == count) {
           Highlight(s, count);
@@ -284,41 +284,41 @@ bool HandlePickerKey(PickerState& s, KeyCode key) {
         }
       }
       return false;
-    case 201:
+    case kKeyPgUp:
       PageUp(s);
       return false;
-    case 209:
+    case kKeyPgDn:
       PageDown(s);
       return false;
-    case 13:
-    case 133:
+    case kKeyEnter:
+    case kKeyAccept:
       return Choose(s);
-    case 27:
-    case 132:
+    case kKeyEsc:
+    case kKeyCancel:
       s.status = 1;
       s.result.clear();
       return true;
-    case 32:
+    case kKeySpace:
       if (st.toggleKey) SwitchForm(s);
       return false;
-    case 187:
+    case kKeyF1:
       if (st.helpKey) ShowHelp(s);
       return false;
-    case 160:
-    case 177:
-    case 146:
-    case 159:
-    case 148: {
+    case kKeyAltD:
+    case kKeyAltN:
+    case kKeyAltE:
+    case kKeyAltS:
+    case kKeyAltT: {
       if (!st.sortKeys) return false;
-      const uint8_t order = key == 160   ? kSortDos
-                            : key == 177 ? kSortName
-                            : key == 146 ? kSortExtension
-                            : key == 159 ? kSortSize
-                                         : kSortTime;
+      const uint8_t order = key == kKeyAltD ? kSortDos
+                            : key == kKeyAltN ? kSortName
+                            : key == kKeyAltE ? kSortExtension
+                            : key == kKeyAltS ? kSortSize
+                                              : kSortTime;
       if (order != s.order) Resort(s, order);
       return false;
     }
-    case 152:
+    case kKeyAltO:
       if (st.sortKeys) {
         s.ascending = !s.ascending;
         s.firstShown = 1;
@@ -327,13 +327,13 @@ bool HandlePickerKey(PickerState& s, KeyCode key) {
         DrawPage(s);
       }
       return false;
-    case 172:
+    case kKeyAltZ:
       if (st.zoomKey) Zoom(s);
       return false;
-    case 174:
+    case kKeyAltC:
       if (st.directoryKeys) ChangeDirectory(s);
       return false;
-    case 176:
+    case kKeyAltB:
       if (st.directoryKeys && !IsRootPath(s.path) && s.path.size() > 1) {
         s.path = ParentPath(s.path);
         Reread(s);
@@ -342,7 +342,7 @@ bool HandlePickerKey(PickerState& s, KeyCode key) {
     default:
       break;
   }
-  if (key >= 33 && key <= 126 && st.typeAhead) {
+  if (key >= '!' && key <= '~' && st.typeAhead) {
     const std::string answer = AskName(s, static_cast<char>(key));
     if (!answer.empty()) return HandleTypedName(s, answer);
   }

@@ -13,6 +13,7 @@
 
 #include "platform/tones.h"
 #include "screen/keyboard.h"
+#include "screen/line_input.h"
 #include "screen/screen_memory.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
@@ -21,7 +22,6 @@ uint8_t FormEndKey = 0;
 
 namespace {
 
-constexpr KeyCode kKeyShiftTab = 143;
 constexpr uint8_t kActionAccept = 99;
 
 struct Field {
@@ -90,7 +90,7 @@ void DrawAll(const Form& f, int active) {
 bool Accepts(const Field& fd, int pos, KeyCode key) {
   if (key < 32 || key > 126) return false;
   const bool digit = key >= '0' && key <= '9';
-  if (fd.fieldClass == 6) return digit || ((key == '+' || key == '-') && pos == 0);
+  if (fd.fieldClass == kFieldLongInteger) return digit || ((key == '+' || key == '-') && pos == 0);
   if (pos >= fd.Capacity()) return false;
   const char p = fd.picture[static_cast<size_t>(fd.slots[static_cast<size_t>(pos)])];
   return p == '#' ? digit : true;

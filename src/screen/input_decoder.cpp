@@ -7,41 +7,7 @@
 
 namespace {
 
-constexpr uint8_t kEsc = 27;
 constexpr size_t kMaxSequence = 24;  // longer than any key or wheel report
-
-// BIOS scan codes.
-enum : uint8_t {
-  kScanShiftTab = 15,
-  kScanF1 = 59,
-  kScanF10 = 68,
-  kScanHome = 71,
-  kScanUp = 72,
-  kScanPgUp = 73,
-  kScanLeft = 75,
-  kScanCentre = 76,
-  kScanRight = 77,
-  kScanEnd = 79,
-  kScanDown = 80,
-  kScanPgDn = 81,
-  kScanIns = 82,
-  kScanDel = 83,
-  kScanShiftF1 = 84,
-  kScanCtrlF1 = 94,
-  kScanAltF1 = 104,
-  kScanCtrlLeft = 115,
-  kScanCtrlRight = 116,
-  kScanCtrlEnd = 117,
-  kScanCtrlPgDn = 118,
-  kScanCtrlHome = 119,
-  kScanCtrlPgUp = 132,
-  kScanF11 = 133,
-  kScanF12 = 134,
-  kScanCtrlUp = 141,
-  kScanCtrlDown = 145,
-  kScanCtrlIns = 146,
-  kScanCtrlDel = 147,
-};
 
 KeyEvent Char(uint8_t c) { return KeyEvent{false, c}; }
 KeyEvent Extended(uint8_t scan) { return KeyEvent{true, scan}; }
@@ -69,8 +35,8 @@ uint8_t ApplyModifiers(uint8_t scan, Modifiers m) {
   if (m.ctrl) {
     if (fKey) return static_cast<uint8_t>(kScanCtrlF1 + (scan - kScanF1));
     switch (scan) {
-      case kScanF11: return 137;
-      case kScanF12: return 138;
+      case kScanF11: return kScanCtrlF11;
+      case kScanF12: return kScanCtrlF12;
       case kScanHome: return kScanCtrlHome;
       case kScanEnd: return kScanCtrlEnd;
       case kScanLeft: return kScanCtrlLeft;
@@ -86,14 +52,14 @@ uint8_t ApplyModifiers(uint8_t scan, Modifiers m) {
   }
   if (m.alt) {
     if (fKey) return static_cast<uint8_t>(kScanAltF1 + (scan - kScanF1));
-    if (scan == kScanF11) return 139;
-    if (scan == kScanF12) return 140;
+    if (scan == kScanF11) return kScanAltF11;
+    if (scan == kScanF12) return kScanAltF12;
     return scan;
   }
   if (m.shift) {
     if (fKey) return static_cast<uint8_t>(kScanShiftF1 + (scan - kScanF1));
-    if (scan == kScanF11) return 135;
-    if (scan == kScanF12) return 136;
+    if (scan == kScanF11) return kScanShiftF11;
+    if (scan == kScanF12) return kScanShiftF12;
   }
   return scan;
 }
@@ -180,18 +146,6 @@ uint8_t UnicodeToCp437(char32_t cp) {
 
 }  // namespace
 
-uint8_t AltLetterScan(uint8_t letter) {
-  static constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr uint8_t kFirstScan[] = {16, 30, 44};
-  if (letter >= 'A' && letter <= 'Z') letter = static_cast<uint8_t>(letter - 'A' + 'a');
-  for (int r = 0; r < 3; ++r) {
-    for (int i = 0; kRows[r][i] != 0; ++i) {
-      if (kRows[r][i] == static_cast<char>(letter)) return static_cast<uint8_t>(kFirstScan[r] + i);
-    }
-  }
-  return 0;
-}
-
 int EscapeDelayMs() {
   const char* text = std::getenv("ESCDELAY");
   if (text == nullptr || *text == 0) return 25;
@@ -213,7 +167,7 @@ void KeyDecoder::EmitHeldRaw(std::vector<KeyEvent>& out) {
 
 void KeyDecoder::Flush(std::vector<KeyEvent>& out) {
   if (held_ == "\x1b") {
-    out.push_back(Char(kEsc));
+    out.push_back(Char(kKeyEsc));
     held_.clear();
   } else if (held_ == "\x1bO") {
     // ESC O is the SS3 prefix, but alone it was Alt-O.
@@ -227,12 +181,12 @@ void KeyDecoder::Flush(std::vector<KeyEvent>& out) {
 void KeyDecoder::FeedFresh(uint8_t byte, std::vector<KeyEvent>& out) {
   const bool wasAfterCr = afterCr_;
   afterCr_ = false;
-  if (byte == kEsc) {
-    held_.assign(1, static_cast<char>(kEsc));
+  if (byte == kKeyEsc) {
+    held_.assign(1, static_cast<char>(kKeyEsc));
     return;
   }
   if (byte == '\r') {
-    out.push_back(Char(13));
+    out.push_back(Char(kKeyEnter));
     afterCr_ = true;
     return;
   }
@@ -241,8 +195,8 @@ void KeyDecoder::FeedFresh(uint8_t byte, std::vector<KeyEvent>& out) {
     out.push_back(Char(byte));
     return;
   }
-  if (byte == 127) {
-    out.push_back(Char(8));
+  if (byte == kKeyRubout) {
+    out.push_back(Char(kKeyBackspace));
     return;
   }
   if (utf8_ && byte >= 0xC2 && byte <= 0xF4) {
@@ -282,8 +236,8 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
     } else if (const uint8_t scan = AltLetterScan(byte); scan != 0) {
       held_.clear();
       out.push_back(Extended(scan));
-    } else if (byte == kEsc) {
-      out.push_back(Char(kEsc));  // the first ESC stood alone
+    } else if (byte == kKeyEsc) {
+      out.push_back(Char(kKeyEsc));  // the first ESC stood alone
     } else {
       EmitHeldRaw(out);
       FeedFresh(byte, out);
@@ -337,7 +291,7 @@ void KeyDecoder::FinishCsi(std::vector<KeyEvent>& out) {
       held_.clear();
       const int button = Param(params, 0, 0);
       if (final == 'M' && (button & 64) != 0 && (button & 2) == 0) {
-        out.push_back(Extended((button & 1) != 0 ? kKeyWheelDown - 128 : kKeyWheelUp - 128));
+        out.push_back(Extended((button & 1) != 0 ? kScanWheelDown : kScanWheelUp));
       }
       return;
     }

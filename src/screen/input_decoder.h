@@ -46,5 +46,3 @@ class KeyDecoder {
 
 // The ESC delay in milliseconds: 25, or ESCDELAY from the environment.
 int EscapeDelayMs();
-// The scan code of Alt+letter (either case); 0 for anything else.
-uint8_t AltLetterScan(uint8_t letter);

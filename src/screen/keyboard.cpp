@@ -115,8 +115,8 @@ KeyCode ReadKey() {
     const KeyEvent e = s.queue.front();
     s.queue.pop_front();
     // Outside the editor an LF alone (a pipe's line end) is Enter.
-    if (!e.extended) return e.code == 10 ? KeyCode{kKeyEnter} : e.code;
-    if (e.code < 128) return static_cast<KeyCode>(128 + e.code);
+    if (!e.extended) return e.code == kKeyLineFeed ? kKeyEnter : e.code;
+    if (e.code < 128) return ExtendedKey(e.code);
   }
 }
 
@@ -145,7 +145,7 @@ void Delay(int milliseconds) {
 }
 
 void StuffKey(KeyCode key) {
-  State().queue.push_back(key >= 128 ? KeyEvent{true, static_cast<uint8_t>(key - 128)} : KeyEvent{false, key});
+  State().queue.push_back(IsExtendedKey(key) ? KeyEvent{true, ScanOf(key)} : KeyEvent{false, key});
 }
 
 bool ConsoleKeyAvailable() {
@@ -166,7 +166,7 @@ uint8_t ConsoleReadByte() {
   // as the PC keyboard gave Ctrl-@: 0 and scan code 3.
   if (!e.extended && e.code != 0) return e.code;
   s.consoleScanOwed = true;
-  s.consoleScan = e.extended ? e.code : 3;
+  s.consoleScan = e.extended ? e.code : kScanCtrlAt;
   return 0;
 }
 

@@ -9,46 +9,7 @@
 #include <cstdint>
 #include <string>
 
-using KeyCode = uint8_t;
-
-enum : KeyCode {
-  kKeyBackspace = 8,
-  kKeyTab = 9,
-  kKeyEnter = 13,
-  kKeyEsc = 27,
-  kKeyWheelUp = 128,
-  kKeyWheelDown = 129,
-  kKeyAltQ = 144,
-  kKeyAltI = 151,
-  kKeyAltO = 152,
-  kKeyAltP = 153,
-  kKeyAltR = 147,
-  kKeyAltW = 145,
-  kKeyAltA = 158,
-  kKeyAltS = 159,
-  kKeyAltD = 160,
-  kKeyAltF = 161,
-  kKeyAltH = 163,
-  kKeyAltC = 174,
-  kKeyAltB = 176,
-  kKeyAltX = 173,
-  kKeyF1 = 187,
-  kKeyF10 = 196,
-  kKeyHome = 199,
-  kKeyUp = 200,
-  kKeyPgUp = 201,
-  kKeyLeft = 203,
-  kKeyRight = 205,
-  kKeyEnd = 207,
-  kKeyDown = 208,
-  kKeyPgDn = 209,
-  kKeyIns = 210,
-  kKeyDel = 211,
-  kKeyCtrlLeft = 243,
-  kKeyCtrlRight = 244,
-  kKeyCtrlEnd = 245,
-  kKeyCtrlHome = 247,
-};
+#include "screen/keys.h"
 
 // One decoded key: a character, or an extended key with its BIOS scan code.
 struct KeyEvent {

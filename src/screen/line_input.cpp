@@ -16,8 +16,8 @@ namespace {
 constexpr uint8_t kMaskChar = 0x0F;
 
 bool IsPunctuation(KeyCode k) {
-  return (k >= 33 && k <= 42) || k == 44 || k == 47 || (k >= 58 && k <= 64) || (k >= 91 && k <= 96) ||
-         (k >= 123 && k <= 126);
+  return (k >= '!' && k <= '*') || k == ',' || k == '/' || (k >= ':' && k <= '@') || (k >= '[' && k <= '`') ||
+         (k >= '{' && k <= '~');
 }
 
 bool IsPlainLetterOrSpace(KeyCode k) {
@@ -67,7 +67,7 @@ std::string FieldDisplayText(const std::string& text, int length, bool masked) {
   return shown;
 }
 
-void InputLine(int x, int y, int length, int fg, int bg, int mode, std::string& value) {
+void InputLine(int x, int y, int length, int fg, int bg, FieldMode mode, std::string& value) {
   length = std::clamp(length, 1, kScreenColumns);
   Edit e;
   e.length = length;
@@ -81,8 +81,8 @@ void InputLine(int x, int y, int length, int fg, int bg, int mode, std::string& 
     e.cursor = static_cast<int>(e.text.size()) < length ? static_cast<int>(e.text.size()) + 1 : length;
   e.insert = g_inputLine.insertAtStart;
   bool masked = false;
-  if (mode == 11) {
-    mode = 1;
+  if (mode == kFieldMaskedText) {
+    mode = kFieldText;
     masked = true;
   }
 
@@ -101,7 +101,7 @@ void InputLine(int x, int y, int length, int fg, int bg, int mode, std::string& 
   KeyCode key = 0;
   for (;;) {
     key = ReadKey();
-    if ((mode == 2 || mode == 3) && key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 32);
+    if ((mode == kFieldUpperText || mode == kFieldYesNo) && key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 32);
     if (g_inputLine.terminatingKeys.test(key)) {
       if (key != kKeyEsc) value = e.text;
       break;
@@ -115,14 +115,14 @@ void InputLine(int x, int y, int length, int fg, int bg, int mode, std::string& 
       }
       e.Put(static_cast<char>(ch));
     };
-    const bool textModes = mode == 1 || mode == 2;
-    const bool signModes = mode == 5 || mode == 6 || mode == 7;
+    const bool textModes = mode == kFieldText || mode == kFieldUpperText;
+    const bool signModes = mode == kFieldInteger || mode == kFieldLongInteger || mode == kFieldDecimal;
     switch (key) {
-      case 131:
+      case kKeyRowRight:
       case kKeyRight:
         if (e.cursor < length && e.cursor <= static_cast<int>(e.text.size())) ++e.cursor;
         break;
-      case 130:
+      case kKeyRowLeft:
       case kKeyLeft:
         if (e.cursor > 1) --e.cursor;
         break;
@@ -134,7 +134,7 @@ void InputLine(int x, int y, int length, int fg, int bg, int mode, std::string& 
           e.cursor = static_cast<int>(e.text.size()) < length ? static_cast<int>(e.text.size()) + 1 : length;
         break;
       case kKeyIns:
-        if (mode != 3) {
+        if (mode != kFieldYesNo) {
           e.insert = !e.insert;
           setShape();
         }
@@ -173,16 +173,16 @@ void InputLine(int x, int y, int length, int fg, int bg, int mode, std::string& 
           InputBeep();
         break;
       case '.':
-        if (textModes || (mode == 7 && e.text.find('.') == std::string::npos))
+        if (textModes || (mode == kFieldDecimal && e.text.find('.') == std::string::npos))
           accept(key);
         else
           InputBeep();
         break;
       case 'N':
       case 'Y':
-        if (mode >= 1 && mode <= 4) {
+        if (mode >= kFieldText && mode <= kFieldLetters) {
           e.Put(static_cast<char>(key));
-          if (mode == 3) {
+          if (mode == kFieldYesNo) {
             value = e.text;
             ended = true;
           }
@@ -192,7 +192,7 @@ void InputLine(int x, int y, int length, int fg, int bg, int mode, std::string& 
         break;
       default:
         if (key >= '0' && key <= '9') {
-          if (textModes || signModes || mode == 8)
+          if (textModes || signModes || mode == kFieldDigits)
             accept(key);
           else
             InputBeep();
@@ -202,7 +202,7 @@ void InputLine(int x, int y, int length, int fg, int bg, int mode, std::string& 
           else
             InputBeep();
         } else if (IsPlainLetterOrSpace(key)) {
-          if (textModes || mode == 4)
+          if (textModes || mode == kFieldLetters)
             accept(key);
           else
             InputBeep();
@@ -217,7 +217,7 @@ void InputLine(int x, int y, int length, int fg, int bg, int mode, std::string& 
   }
 
   g_inputLine.lastEndingKey = key;
-  if (g_inputLine.rightJustifyNumbers && mode > 4) {
+  if (g_inputLine.rightJustifyNumbers && mode > kFieldLetters) {
     PutAttrText(x, y, attr, RepeatChar(length, g_inputLine.fill));
     const std::string shown = value.substr(0, static_cast<size_t>(length));
     PutAttrText(x + length - static_cast<int>(shown.size()), y, attr, shown);
@@ -278,5 +278,5 @@ void PromptAndInput(int x, int y, int length, const std::string& prompt, int fra
   value = ToUpperText(value);
   int fieldX = x;
   LayoutPrompt(x, y, frameStyle, prompt, length, fieldX);
-  InputLine(fieldX, y, length, g_inputLine.inputFg, g_inputLine.inputBg, 2, value);
+  InputLine(fieldX, y, length, g_inputLine.inputFg, g_inputLine.inputBg, kFieldUpperText, value);
 }

@@ -20,24 +20,6 @@ using platform_test::TempDir;
 
 namespace {
 
-enum : int {
-  kEnter = 13,
-  kEsc = 27,
-  kSpace = 32,
-  kUp = 200,
-  kDown = 208,
-  kRight = 205,
-  kHome = 199,
-  kEnd = 207,
-  kAltB = 176,
-  kAltC = 174,
-  kAltD = 160,
-  kAltN = 177,
-  kAltO = 152,
-  kAltZ = 172,
-  kF1 = 187,
-};
-
 // A script: key codes, and text typed as its characters.
 struct Script {
   std::vector<int> keys;
@@ -107,39 +89,43 @@ TEST_F(PickFileTest, ScriptedChoices) {
     uint16_t status;
     std::string result;  // {root} stands for the scratch directory
   } cases[] = {
-      {"Enter on a file", "*.*", Script().Repeat(kDown, 6).K({kEnter}), 0, "{root}/notes.txt"},
-      {"ESC", "*.*", Script().K({kDown, kEsc}), 1, ""},
-      {"ESC after typing", "*.*", Script().T("x").T("YZ").K({kEsc, kEsc}), 1, ""},
-      {"into a subdirectory", "*.*", Script().Repeat(kDown, 3).K({kEnter, kDown, kEnter}), 0, "{root}/Sub/inner.txt"},
-      {"a long directory name", "*.*", Script().Repeat(kDown, 2).K({kEnter, kDown, kEnter}), 0,
-       "{root}/Long Directory Name/file.txt"},
-      {"into and back out", "*.*", Script().Repeat(kDown, 3).K({kEnter, kEnter}).Repeat(kDown, 6).K({kEnter}), 0,
+      {"Enter on a file", "*.*", Script().Repeat(kKeyDown, 6).K({kKeyEnter}), 0, "{root}/notes.txt"},
+      {"ESC", "*.*", Script().K({kKeyDown, kKeyEsc}), 1, ""},
+      {"ESC after typing", "*.*", Script().T("x").T("YZ").K({kKeyEsc, kKeyEsc}), 1, ""},
+      {"into a subdirectory", "*.*",
+       Script().Repeat(kKeyDown, 3).K({kKeyEnter, kKeyDown, kKeyEnter}), 0, "{root}/Sub/inner.txt"},
+      {"a long directory name", "*.*",
+       Script().Repeat(kKeyDown, 2).K({kKeyEnter, kKeyDown, kKeyEnter}), 0, "{root}/Long Directory Name/file.txt"},
+      {"into and back out", "*.*",
+       Script().Repeat(kKeyDown, 3).K({kKeyEnter, kKeyEnter}).Repeat(kKeyDown, 6).K({kKeyEnter}), 0,
        "{root}/notes.txt"},
-      {"Alt-B to the parent", "{root}/Sub/", Script().K({kAltB}).Repeat(kDown, 6).K({kEnter}), 0, "{root}/notes.txt"},
-      {"a mask in the file specification", "{root}/*.BAK", Script().K({kEnd, kEnter}), 0, "{root}/b.bak"},
-      {"a typed name", "*.*", Script().T("nOTES.TXT").K({kEnter}), 0, "{root}/NOTES.TXT"},
-      {"a typed full name", "*.*", Script().T("Q:\\X.TXT").K({kEnter}), 0, "Q:\\X.TXT"},
-      {"a typed name left empty", "*.*", Script().T("x").K({8, kEnter}).Repeat(kDown, 6).K({kEnter}), 0,
-       "{root}/notes.txt"},
+      {"Alt-B to the parent", "{root}/Sub/",
+       Script().K({kKeyAltB}).Repeat(kKeyDown, 6).K({kKeyEnter}), 0, "{root}/notes.txt"},
+      {"a mask in the file specification", "{root}/*.BAK", Script().K({kKeyEnd, kKeyEnter}), 0, "{root}/b.bak"},
+      {"a typed name", "*.*", Script().T("nOTES.TXT").K({kKeyEnter}), 0, "{root}/NOTES.TXT"},
+      {"a typed full name", "*.*", Script().T("Q:\\X.TXT").K({kKeyEnter}), 0, "Q:\\X.TXT"},
+      {"a typed name left empty", "*.*",
+       Script().T("x").K({kKeyBackspace, kKeyEnter}).Repeat(kKeyDown, 6).K({kKeyEnter}), 0, "{root}/notes.txt"},
       // A typed mask reads the directory that was current at the start, not the one shown.
-      {"a typed mask", "*.*", Script().Repeat(kDown, 3).K({kEnter}).T("*.BAK").K({kEnter, kEnd, kEnter}), 0,
-       "{root}/b.bak"},
-      {"no files, then a name", "{root}/nowhere/", Script().T("NOTES.TXT").K({kEnter}), 0,
-       "{root}/nowhere/NOTES.TXT"},
-      {"no files, then a mask", "{root}/nowhere/*.*", Script().T("*.TXT").K({kEnter, kEnd, kEnter}), 0,
-       "{root}/notes.txt"},
-      {"no files, left empty", "{root}/nowhere/", Script().K({kEnter}), 3, ""},
-      {"no files, ESC", "{root}/nowhere/", Script().K({kEsc}), 3, ""},
-      {"short form", "*.*", Script().K({kSpace}).Repeat(kRight, 6).K({kEnter}), 0, "{root}/notes.txt"},
-      {"short form and back", "*.*", Script().K({kSpace, kDown, kSpace, kEnter}), 0, "{root}/b.bak"},
-      {"by name", "*.*", Script().K({kAltN}).Repeat(kDown, 5).K({kEnter}), 0, "{root}/notes.txt"},
-      {"descending", "*.*", Script().K({kAltO, kEnter}), 0, "{root}/notes.txt"},
-      {"zoomed", "*.*", Script().K({kAltZ, kEnd, kEnter}), 0, "{root}/notes.txt"},
-      {"after the help box", "*.*", Script().K({kF1, 'q', kEnd, kEnter}), 0, "{root}/notes.txt"},
-      {"Alt-C to a directory", "*.*", Script().K({kAltC, kAltD}).T("{root}/SUB/*.TXT").K({kEnter, kEnd, kEnter}), 0,
+      {"a typed mask", "*.*",
+       Script().Repeat(kKeyDown, 3).K({kKeyEnter}).T("*.BAK").K({kKeyEnter, kKeyEnd, kKeyEnter}), 0, "{root}/b.bak"},
+      {"no files, then a name", "{root}/nowhere/",
+       Script().T("NOTES.TXT").K({kKeyEnter}), 0, "{root}/nowhere/NOTES.TXT"},
+      {"no files, then a mask", "{root}/nowhere/*.*",
+       Script().T("*.TXT").K({kKeyEnter, kKeyEnd, kKeyEnter}), 0, "{root}/notes.txt"},
+      {"no files, left empty", "{root}/nowhere/", Script().K({kKeyEnter}), 3, ""},
+      {"no files, ESC", "{root}/nowhere/", Script().K({kKeyEsc}), 3, ""},
+      {"short form", "*.*", Script().K({kKeySpace}).Repeat(kKeyRight, 6).K({kKeyEnter}), 0, "{root}/notes.txt"},
+      {"short form and back", "*.*", Script().K({kKeySpace, kKeyDown, kKeySpace, kKeyEnter}), 0, "{root}/b.bak"},
+      {"by name", "*.*", Script().K({kKeyAltN}).Repeat(kKeyDown, 5).K({kKeyEnter}), 0, "{root}/notes.txt"},
+      {"descending", "*.*", Script().K({kKeyAltO, kKeyEnter}), 0, "{root}/notes.txt"},
+      {"zoomed", "*.*", Script().K({kKeyAltZ, kKeyEnd, kKeyEnter}), 0, "{root}/notes.txt"},
+      {"after the help box", "*.*", Script().K({kKeyF1, 'q', kKeyEnd, kKeyEnter}), 0, "{root}/notes.txt"},
+      {"Alt-C to a directory", "*.*",
+       Script().K({kKeyAltC, kKeyAltD}).T("{root}/SUB/*.TXT").K({kKeyEnter, kKeyEnd, kKeyEnter}), 0,
        "{root}/SUB/inner.txt"},
-      {"Alt-C left with ESC", "*.*", Script().K({kAltC, kAltD}).T("/NOWHERE/").K({kEsc, kEnd, kEnter}), 0,
-       "{root}/notes.txt"},
+      {"Alt-C left with ESC", "*.*",
+       Script().K({kKeyAltC, kKeyAltD}).T("/NOWHERE/").K({kKeyEsc, kKeyEnd, kKeyEnter}), 0, "{root}/notes.txt"},
   };
   for (Case& c : cases) {
     const std::string root = root_.path();
@@ -169,7 +155,7 @@ TEST_F(PickFileTest, ScreenAndCursorComeBack) {
   PutCursor(7, 3);
   SetCursorShape(0, 7);
   const auto before = Snapshot();
-  Pick("*.*", Script().K({kSpace, kAltZ, kF1, 'q', kAltN, kEsc}));
+  Pick("*.*", Script().K({kKeySpace, kKeyAltZ, kKeyF1, 'q', kKeyAltN, kKeyEsc}));
   EXPECT_EQ(status_, 1);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(Cursor().x, 7);
@@ -179,15 +165,15 @@ TEST_F(PickFileTest, ScreenAndCursorComeBack) {
 
   // With the restore setting off the box stays.
   g_pickerSettings.restoreScreen = false;
-  Pick("*.*", Script().K({kEsc}));
+  Pick("*.*", Script().K({kKeyEsc}));
   EXPECT_NE(Snapshot(), before);
 }
 
 TEST_F(PickFileTest, WhatTheListingShows) {
   ScopedCwd cwd(root_.path());
-  Keys(std::vector<KeyCode>{kDown});
+  Keys(std::vector<KeyCode>{kKeyDown});
   // Look at the frame presented while the picker waits for its second key.
-  Pick("*.*", Script().K({kDown}));
+  Pick("*.*", Script().K({kKeyDown}));
   EXPECT_EQ(status_, 1);
   const auto& f = display_.lastFrame;
   auto row = [&](int y, int x1, int x2) {
@@ -207,7 +193,7 @@ TEST_F(PickFileTest, WhatTheListingShows) {
 
 TEST_F(PickFileTest, ChangingToADirectoryWithoutFilesSoundsAndStays) {
   ScopedCwd cwd(root_.path());
-  Pick("*.*", Script().K({kAltC, kAltD}).T("/NOWHERE/").K({kEnter, kEnd, kEnter}));
+  Pick("*.*", Script().K({kKeyAltC, kKeyAltD}).T("/NOWHERE/").K({kKeyEnter, kKeyEnd, kKeyEnter}));
   EXPECT_EQ(status_, 0);
   EXPECT_EQ(result_, root_.path() + "/notes.txt");
   EXPECT_EQ(services_test::g_bells, 1);
@@ -224,14 +210,14 @@ TEST_F(PickFileTest, DrivesMapToTheirDirectories) {
     uint16_t status;
     std::string result;
   } cases[] = {
-      {"a drive's directory", "Q:\\SUB\\*.TXT", Script().K({kDown, kEnter}), 0, "Q:\\SUB\\inner.txt"},
-      {"Alt-B at the root does nothing", "Q:\\", Script().K({kAltB, kEnd, kEnter}), 0, "Q:\\notes.txt"},
-      {"Enter on .. up to the root", "Q:\\SUB\\", Script().K({kEnter, kEnd, kEnter}), 0, "Q:\\notes.txt"},
+      {"a drive's directory", "Q:\\SUB\\*.TXT", Script().K({kKeyDown, kKeyEnter}), 0, "Q:\\SUB\\inner.txt"},
+      {"Alt-B at the root does nothing", "Q:\\", Script().K({kKeyAltB, kKeyEnd, kKeyEnter}), 0, "Q:\\notes.txt"},
+      {"Enter on .. up to the root", "Q:\\SUB\\", Script().K({kKeyEnter, kKeyEnd, kKeyEnter}), 0, "Q:\\notes.txt"},
       // The process stands in Q:\Sub, so Q's current directory is known, with the host's case.
-      {"a drive and a mask", "*.*", Script().T("Q:").K({kEnter, kEnd, kEnter}), 0, "Q:\\Sub\\inner.txt"},
-      {"the current directory in DOS form", "*.*", Script().K({kEnd, kEnter}), 0, "Q:\\Sub\\inner.txt"},
+      {"a drive and a mask", "*.*", Script().T("Q:").K({kKeyEnter, kKeyEnd, kKeyEnter}), 0, "Q:\\Sub\\inner.txt"},
+      {"the current directory in DOS form", "*.*", Script().K({kKeyEnd, kKeyEnter}), 0, "Q:\\Sub\\inner.txt"},
       // A drive that names no directory holds nothing.
-      {"an unmapped drive", "*.*", Script().T("Z:").K({kEnter, kEnter}), 3, ""},
+      {"an unmapped drive", "*.*", Script().T("Z:").K({kKeyEnter, kKeyEnter}), 3, ""},
   };
   for (Case& c : cases) {
     services_test::g_bells = 0;
@@ -245,7 +231,7 @@ TEST_F(PickFileTest, DrivesMapToTheirDirectories) {
 TEST_F(PickFileTest, DirectoryChoiceEndsOnADirectory) {
   ScopedCwd cwd(root_.path());
   g_pickerSettings.directoryChoice = true;
-  Pick("*.*", Script().Repeat(kDown, 3).K({kEnter}));
+  Pick("*.*", Script().Repeat(kKeyDown, 3).K({kKeyEnter}));
   EXPECT_EQ(status_, 0);
   EXPECT_EQ(result_, root_.path() + "/Sub");
 }
@@ -256,8 +242,8 @@ TEST_F(PickFileTest, SettingsKeepTheirValuesBetweenCalls) {
   g_pickerSettings.initialDirection = 0;
   g_pickerSettings.longForm = false;
   // Descending by name: SUB, NOTES.TXT, ...
-  Pick("*.*", Script().K({kRight, kEnter}));
+  Pick("*.*", Script().K({kKeyRight, kKeyEnter}));
   EXPECT_EQ(result_, root_.path() + "/notes.txt");
-  Pick("*.*", Script().K({kRight, kEnter}));
+  Pick("*.*", Script().K({kKeyRight, kKeyEnter}));
   EXPECT_EQ(result_, root_.path() + "/notes.txt");
 }

@@ -160,43 +160,44 @@ struct KeyCase {
 
 TEST_F(PickerScreen, MovementAndPagingKeys) {
   const KeyCase cases[] = {
-      {"PgDn once", 20, true, 1, 1, {209}, 9, 16, 9},
-      {"PgDn twice", 20, true, 1, 1, {209, 209}, 13, 20, 17},
-      {"PgDn thrice", 20, true, 1, 1, {209, 209, 209}, 13, 20, 20},
-      {"PgUp from the last page", 20, true, 1, 1, {209, 209, 201}, 5, 12, 9},
-      {"PgUp to the top", 20, true, 1, 1, {209, 201}, 1, 8, 1},
-      {"PgDn on one page", 5, true, 1, 1, {209}, 1, 5, 5},
-      {"Up in the first row", 20, true, 1, 1, {200}, 1, 8, 1},
-      {"wheel up in the first row", 20, true, 1, 1, {128}, 1, 8, 1},
-      {"Down scrolls", 20, true, 1, 8, {208}, 2, 9, 9},
-      {"wheel down", 20, true, 1, 8, {129}, 2, 9, 9},
-      {"Up scrolls back", 20, true, 1, 8, {208, 200, 200, 200, 200, 200, 200, 200, 200}, 1, 8, 1},
-      {"Right on the last entry", 20, true, 13, 20, {205}, 13, 20, 20},
-      {"Left on the first entry", 20, true, 1, 1, {203}, 1, 8, 1},
-      {"End one column", 20, true, 1, 3, {207}, 13, 20, 20},
-      {"End on the last page", 5, true, 1, 2, {207}, 1, 5, 5},
-      {"Home one column, scrolled", 20, true, 1, 8, {208, 199}, 1, 8, 1},
-      {"Home one column, first page", 20, true, 1, 5, {199}, 1, 8, 1},
-      {"Ctrl-End", 20, true, 1, 1, {245}, 13, 20, 20},
-      {"Ctrl-Home", 20, true, 1, 1, {245, 247}, 1, 8, 1},
-      {"Ctrl-End short form", 47, false, 1, 1, {245}, 11, 47, 47},
-      {"Down in a partly filled last row", 47, false, 11, 43, {208}, 11, 47, 43},
-      {"Down into the partly filled last row", 47, false, 11, 42, {208}, 11, 47, 47},
-      {"Down scrolls a whole row", 47, false, 1, 37, {208}, 6, 45, 42},
-      {"Up short form", 47, false, 1, 7, {200}, 1, 40, 2},
-      {"Right wraps to the next row", 47, false, 1, 5, {205}, 1, 40, 6},
-      {"row left", 47, false, 1, 7, {130}, 1, 40, 6},
-      {"row left in the first column", 47, false, 1, 6, {130}, 1, 40, 6},
-      {"row right", 47, false, 1, 7, {131}, 1, 40, 8},
-      {"row right in the last column", 47, false, 1, 10, {131}, 1, 40, 10},
-      {"Home short form", 47, false, 11, 44, {199}, 11, 47, 41},
-      {"End short form", 47, false, 11, 42, {207}, 11, 47, 45},
-      {"End short form stops at the last entry", 47, false, 11, 46, {207}, 11, 47, 47},
-      {"PgDn short form", 47, false, 1, 7, {209}, 11, 47, 47},
-      {"PgDn short form, one page on", 97, false, 1, 7, {209}, 41, 80, 47},
-      {"PgDn short form on the last page", 47, false, 11, 17, {209}, 11, 47, 47},
-      {"PgUp short form", 47, false, 11, 42, {201}, 1, 40, 2},
-      {"Alt-O puts entry 1 current", 20, true, 1, 5, {152}, 1, 8, 1},
+      {"PgDn once", 20, true, 1, 1, {kKeyPgDn}, 9, 16, 9},
+      {"PgDn twice", 20, true, 1, 1, {kKeyPgDn, kKeyPgDn}, 13, 20, 17},
+      {"PgDn thrice", 20, true, 1, 1, {kKeyPgDn, kKeyPgDn, kKeyPgDn}, 13, 20, 20},
+      {"PgUp from the last page", 20, true, 1, 1, {kKeyPgDn, kKeyPgDn, kKeyPgUp}, 5, 12, 9},
+      {"PgUp to the top", 20, true, 1, 1, {kKeyPgDn, kKeyPgUp}, 1, 8, 1},
+      {"PgDn on one page", 5, true, 1, 1, {kKeyPgDn}, 1, 5, 5},
+      {"Up in the first row", 20, true, 1, 1, {kKeyUp}, 1, 8, 1},
+      {"wheel up in the first row", 20, true, 1, 1, {kKeyWheelUp}, 1, 8, 1},
+      {"Down scrolls", 20, true, 1, 8, {kKeyDown}, 2, 9, 9},
+      {"wheel down", 20, true, 1, 8, {kKeyWheelDown}, 2, 9, 9},
+      {"Up scrolls back", 20, true, 1, 8, {kKeyDown, kKeyUp, kKeyUp, kKeyUp, kKeyUp, kKeyUp, kKeyUp, kKeyUp, kKeyUp},
+       1, 8, 1},
+      {"Right on the last entry", 20, true, 13, 20, {kKeyRight}, 13, 20, 20},
+      {"Left on the first entry", 20, true, 1, 1, {kKeyLeft}, 1, 8, 1},
+      {"End one column", 20, true, 1, 3, {kKeyEnd}, 13, 20, 20},
+      {"End on the last page", 5, true, 1, 2, {kKeyEnd}, 1, 5, 5},
+      {"Home one column, scrolled", 20, true, 1, 8, {kKeyDown, kKeyHome}, 1, 8, 1},
+      {"Home one column, first page", 20, true, 1, 5, {kKeyHome}, 1, 8, 1},
+      {"Ctrl-End", 20, true, 1, 1, {kKeyCtrlEnd}, 13, 20, 20},
+      {"Ctrl-Home", 20, true, 1, 1, {kKeyCtrlEnd, kKeyCtrlHome}, 1, 8, 1},
+      {"Ctrl-End short form", 47, false, 1, 1, {kKeyCtrlEnd}, 11, 47, 47},
+      {"Down in a partly filled last row", 47, false, 11, 43, {kKeyDown}, 11, 47, 43},
+      {"Down into the partly filled last row", 47, false, 11, 42, {kKeyDown}, 11, 47, 47},
+      {"Down scrolls a whole row", 47, false, 1, 37, {kKeyDown}, 6, 45, 42},
+      {"Up short form", 47, false, 1, 7, {kKeyUp}, 1, 40, 2},
+      {"Right wraps to the next row", 47, false, 1, 5, {kKeyRight}, 1, 40, 6},
+      {"row left", 47, false, 1, 7, {kKeyRowLeft}, 1, 40, 6},
+      {"row left in the first column", 47, false, 1, 6, {kKeyRowLeft}, 1, 40, 6},
+      {"row right", 47, false, 1, 7, {kKeyRowRight}, 1, 40, 8},
+      {"row right in the last column", 47, false, 1, 10, {kKeyRowRight}, 1, 40, 10},
+      {"Home short form", 47, false, 11, 44, {kKeyHome}, 11, 47, 41},
+      {"End short form", 47, false, 11, 42, {kKeyEnd}, 11, 47, 45},
+      {"End short form stops at the last entry", 47, false, 11, 46, {kKeyEnd}, 11, 47, 47},
+      {"PgDn short form", 47, false, 1, 7, {kKeyPgDn}, 11, 47, 47},
+      {"PgDn short form, one page on", 97, false, 1, 7, {kKeyPgDn}, 41, 80, 47},
+      {"PgDn short form on the last page", 47, false, 11, 17, {kKeyPgDn}, 11, 47, 47},
+      {"PgUp short form", 47, false, 11, 42, {kKeyPgUp}, 1, 40, 2},
+      {"Alt-O puts entry 1 current", 20, true, 1, 5, {kKeyAltO}, 1, 8, 1},
   };
   for (const KeyCase& c : cases) {
     PickerState s = PagedState(c.count, c.longForm);
@@ -213,11 +214,11 @@ TEST_F(PickerScreen, MovementAndPagingKeys) {
 
 TEST_F(PickerScreen, AltOTwiceGivesBackTheOrder) {
   PickerState s = PagedState(5, true);
-  HandlePickerKey(s, 152);
+  HandlePickerKey(s, kKeyAltO);
   EXPECT_FALSE(s.ascending);
   EXPECT_EQ(EntryName(EntryAt(s, 1)), "F5.TXT");
   EXPECT_EQ(Row(10, 14, 20), " F5.TXT");
-  HandlePickerKey(s, 152);
+  HandlePickerKey(s, kKeyAltO);
   EXPECT_TRUE(s.ascending);
   EXPECT_EQ(EntryName(EntryAt(s, 1)), "F1.TXT");
   EXPECT_EQ(s.current, 1);
@@ -229,23 +230,23 @@ TEST_F(PickerScreen, SortKeysSortAndSettingsSwitchKeysOff) {
   s.entries[1].size = 20;
   s.entries[2].size = 10;
   s.current = 2;
-  HandlePickerKey(s, 159);  // Alt-S
+  HandlePickerKey(s, kKeyAltS);
   EXPECT_EQ(s.order, kSortSize);
   EXPECT_EQ(EntryName(EntryAt(s, 1)), "F3.TXT");
   EXPECT_EQ(s.current, 1);
-  HandlePickerKey(s, 160);  // Alt-D
+  HandlePickerKey(s, kKeyAltD);
   EXPECT_EQ(EntryName(EntryAt(s, 1)), "F1.TXT");
 
   g_pickerSettings.sortKeys = false;
-  HandlePickerKey(s, 177);
-  HandlePickerKey(s, 152);
+  HandlePickerKey(s, kKeyAltN);
+  HandlePickerKey(s, kKeyAltO);
   EXPECT_EQ(s.order, kSortDos);
   EXPECT_TRUE(s.ascending);
   g_pickerSettings.toggleKey = false;
-  HandlePickerKey(s, 32);
+  HandlePickerKey(s, kKeySpace);
   EXPECT_TRUE(s.longForm);
   g_pickerSettings.zoomKey = false;
-  HandlePickerKey(s, 172);
+  HandlePickerKey(s, kKeyAltZ);
   EXPECT_FALSE(s.zoomed);
   EXPECT_EQ(services_test::g_bells, 0);
 }
@@ -258,14 +259,14 @@ TEST_F(PickerScreen, FormSwitchKeepsTheCurrentEntryShown) {
     PickerState s = PagedState(c.count, true);
     s.savedScreen = Snapshot();
     s.current = c.current;
-    HandlePickerKey(s, 32);
+    HandlePickerKey(s, kKeySpace);
     EXPECT_FALSE(s.longForm);
     EXPECT_EQ(s.columns, 5);
     EXPECT_EQ(s.left, 4) << c.count;
     EXPECT_EQ(s.firstShown, c.expFirst) << c.count << " at " << c.current;
     EXPECT_EQ(s.lastShown, c.expLast) << c.count << " at " << c.current;
     EXPECT_EQ(s.current, c.current);
-    HandlePickerKey(s, 32);
+    HandlePickerKey(s, kKeySpace);
     EXPECT_TRUE(s.longForm);
     EXPECT_LE(s.firstShown, c.current);
     EXPECT_GE(s.lastShown, c.current);
@@ -276,14 +277,14 @@ TEST_F(PickerScreen, ZoomEnlargesAndShrinksTheBox) {
   PickerState s = PagedState(30, true);
   s.savedScreen = Snapshot();
   s.current = 8;
-  HandlePickerKey(s, 172);
+  HandlePickerKey(s, kKeyAltZ);
   EXPECT_TRUE(s.zoomed);
   EXPECT_EQ(s.bottom, 25);
   EXPECT_EQ(s.listRows, 15);
   EXPECT_EQ(s.lastShown, 15);
   EXPECT_EQ(ScreenCell(13, 25).ch, 0xC0);
   s.current = 14;
-  HandlePickerKey(s, 172);
+  HandlePickerKey(s, kKeyAltZ);
   EXPECT_FALSE(s.zoomed);
   EXPECT_EQ(s.bottom, 18);
   EXPECT_EQ(s.listRows, 8);
@@ -293,7 +294,7 @@ TEST_F(PickerScreen, ZoomEnlargesAndShrinksTheBox) {
   EXPECT_EQ(ScreenCell(13, 25).ch, ' ');
   // A box already reaching the zoom row cannot grow.
   g_pickerSettings.zoomBottom = 18;
-  HandlePickerKey(s, 172);
+  HandlePickerKey(s, kKeyAltZ);
   EXPECT_FALSE(s.zoomed);
 }
 
@@ -302,13 +303,13 @@ TEST_F(PickerScreen, HelpBoxListsTheKeys) {
   Pattern();
   const auto before = Snapshot();
   Keys({'x'});
-  HandlePickerKey(s, 187);
+  HandlePickerKey(s, kKeyF1);
   // The key was read by the help box, and the screen is as before.
   EXPECT_FALSE(KeyPressed());
   EXPECT_EQ(Snapshot(), before);
 
   // Look at the box itself while it waits: the fake display keeps the frame.
-  HandlePickerKey(s, 187);  // the script is empty: ESC closes it
+  HandlePickerKey(s, kKeyF1);  // the script is empty: ESC closes it
   const auto& frame = display_.lastFrame;
   auto frameRow = [&](int y, int x1, int x2) {
     std::string r;
@@ -323,7 +324,7 @@ TEST_F(PickerScreen, HelpBoxListsTheKeys) {
   EXPECT_NE(frameRow(5, 13, 67).find(" press any key ... "), std::string::npos);
 
   g_pickerSettings.sortKeys = false;
-  HandlePickerKey(s, 187);
+  HandlePickerKey(s, kKeyF1);
   EXPECT_NE(frameRow(8, 13, 67).find("SORTING DISABLED"), std::string::npos);
   EXPECT_EQ(frameRow(7, 17, 21), "     ");
 }

@@ -5,9 +5,6 @@
 namespace services_test {
 namespace {
 
-constexpr int kEnter = 13, kTab = 9, kF10 = 196, kEsc = 27, kUp = 200, kDown = 208, kLeft = 203, kRight = 205,
-              kHome = 199, kEnd = 207, kBs = 8, kDel = 211, kIns = 210;
-
 class FormTest : public ServicesTest {
  protected:
   void TearDown() override {
@@ -65,28 +62,31 @@ TEST_F(FormTest, EditingAndMovingInTheHeaderForm) {
     int endKey;
     int bells;
   } cases[] = {
-      {"type in each field", {"Sysop", "", ""}, KeyList({'x', kEnter, 'T', 'o', kEnter, 'S', 'u', 'b', kF10}),
-       {"Sysopx", "To", "Sub"}, kF10, 0},
-      {"ESC keeps what was typed", {"Sysop", "", ""}, KeyList({'a', 'b', kTab, 'c', kEsc}), {"Sysopab", "c", ""}, kEsc,
-       0},
-      {"Up from the first field goes round", {"", "", ""}, KeyList({kUp, 's', kF10}), {"", "", "s"}, kF10, 0},
-      {"Down and Enter go round", {"", "", ""}, KeyList({kDown, kEnter, kEnter, 'z', kF10}), {"z", "", ""}, kF10, 0},
+      {"type in each field", {"Sysop", "", ""}, KeyList({'x', kKeyEnter, 'T', 'o', kKeyEnter, 'S', 'u', 'b', kKeyF10}),
+       {"Sysopx", "To", "Sub"}, kKeyF10, 0},
+      {"ESC keeps what was typed", {"Sysop", "", ""}, KeyList({'a', 'b', kKeyTab, 'c', kKeyEsc}), {"Sysopab", "c", ""},
+       kKeyEsc, 0},
+      {"Up from the first field goes round", {"", "", ""}, KeyList({kKeyUp, 's', kKeyF10}), {"", "", "s"}, kKeyF10, 0},
+      {"Down and Enter go round", {"", "", ""}, KeyList({kKeyDown, kKeyEnter, kKeyEnter, 'z', kKeyF10}), {"z", "", ""},
+       kKeyF10, 0},
       {"Left at the start goes to the Left neighbour's end", {"ab", "", "abc"},
-       KeyList({kHome, kLeft, 'z', kF10}), {"ab", "", "abcz"}, kF10, 0},
-      {"Right at the end goes to the Right neighbour's start", {"ab", "xy", ""}, KeyList({kRight, 'q', kF10}),
-       {"ab", "qxy", ""}, kF10, 0},
-      {"Left inside the text stays in the field", {"Sysop", "", ""}, KeyList({kLeft, 'x', kF10}),
-       {"Sysoxp", "", ""}, kF10, 0},
-      {"Home and Del", {"Sysop", "", ""}, KeyList({kHome, kDel, kF10}), {"ysop", "", ""}, kF10, 0},
-      {"End and Backspace", {"Sysop", "", ""}, KeyList({kHome, kEnd, kBs, kF10}), {"Syso", "", ""}, kF10, 0},
-      {"Backspace at the start does nothing", {"ab", "", ""}, KeyList({kHome, kBs, kF10}), {"ab", "", ""}, kF10, 0},
-      {"Ins switches to overwrite", {"Sysop", "", ""}, KeyList({kHome, kIns, 'x', 'y', kF10}), {"xysop", "", ""}, kF10,
-       0},
-      {"a full field takes nothing in insert mode", {std::string(25, 'a'), "", ""}, KeyList({'x', kF10}),
-       {std::string(25, 'a'), "", ""}, kF10, 0},
-      {"overwrite at the last position replaces it", {std::string(25, 'a'), "", ""}, KeyList({kIns, 'x', 'y', kF10}),
-       {std::string(24, 'a') + "y", "", ""}, kF10, 0},
-      {"control characters are refused", {"", "", ""}, KeyList({1, 'a', 127, kF10}), {"a", "", ""}, kF10, 2},
+       KeyList({kKeyHome, kKeyLeft, 'z', kKeyF10}), {"ab", "", "abcz"}, kKeyF10, 0},
+      {"Right at the end goes to the Right neighbour's start", {"ab", "xy", ""}, KeyList({kKeyRight, 'q', kKeyF10}),
+       {"ab", "qxy", ""}, kKeyF10, 0},
+      {"Left inside the text stays in the field", {"Sysop", "", ""}, KeyList({kKeyLeft, 'x', kKeyF10}),
+       {"Sysoxp", "", ""}, kKeyF10, 0},
+      {"Home and Del", {"Sysop", "", ""}, KeyList({kKeyHome, kKeyDel, kKeyF10}), {"ysop", "", ""}, kKeyF10, 0},
+      {"End and Backspace", {"Sysop", "", ""}, KeyList({kKeyHome, kKeyEnd, kKeyBackspace, kKeyF10}), {"Syso", "", ""},
+       kKeyF10, 0},
+      {"Backspace at the start does nothing", {"ab", "", ""}, KeyList({kKeyHome, kKeyBackspace, kKeyF10}),
+       {"ab", "", ""}, kKeyF10, 0},
+      {"Ins switches to overwrite", {"Sysop", "", ""}, KeyList({kKeyHome, kKeyIns, 'x', 'y', kKeyF10}),
+       {"xysop", "", ""}, kKeyF10, 0},
+      {"a full field takes nothing in insert mode", {std::string(25, 'a'), "", ""}, KeyList({'x', kKeyF10}),
+       {std::string(25, 'a'), "", ""}, kKeyF10, 0},
+      {"overwrite at the last position replaces it", {std::string(25, 'a'), "", ""},
+       KeyList({kKeyIns, 'x', 'y', kKeyF10}), {std::string(24, 'a') + "y", "", ""}, kKeyF10, 0},
+      {"control characters are refused", {"", "", ""}, KeyList({Ctrl('A'), 'a', kKeyRubout, kKeyF10}), {"a", "", ""}, kKeyF10, 2},
   };
   for (const Case& c : cases) {
     g_bells = 0;
@@ -112,13 +112,13 @@ TEST_F(FormTest, PicturesAndTheNumericClass) {
     Address expected;
     int bells;
   } cases[] = {
-      {"one address", KeyList({'2', kEnter, '2', '5', '0', kEnter, '1', kEnter, '0', kF10}), {"2", "250", "1", "0"},
-       0},
-      {"digits only, up to the picture's places", KeyList({'1', '2', 'a', '3', '4', kF10}), {"123", "", "", ""}, 1},
-      {"a sign first", KeyList({'+', '1', kTab, '-', '5', kF10}), {"+1", "-5", "", ""}, 0},
-      {"a sign later is refused", KeyList({'1', '+', '-', kF10}), {"1", "", "", ""}, 2},
-      {"the point field takes no sign", KeyList({kUp, '-', '7', kF10}), {"", "", "", "7"}, 1},
-      {"Right at the end of a field moves on", KeyList({'1', kRight, '2', kF10}), {"1", "2", "", ""}, 0},
+      {"one address", KeyList({'2', kKeyEnter, '2', '5', '0', kKeyEnter, '1', kKeyEnter, '0', kKeyF10}),
+       {"2", "250", "1", "0"}, 0},
+      {"digits only, up to the picture's places", KeyList({'1', '2', 'a', '3', '4', kKeyF10}), {"123", "", "", ""}, 1},
+      {"a sign first", KeyList({'+', '1', kKeyTab, '-', '5', kKeyF10}), {"+1", "-5", "", ""}, 0},
+      {"a sign later is refused", KeyList({'1', '+', '-', kKeyF10}), {"1", "", "", ""}, 2},
+      {"the point field takes no sign", KeyList({kKeyUp, '-', '7', kKeyF10}), {"", "", "", "7"}, 1},
+      {"Right at the end of a field moves on", KeyList({'1', kKeyRight, '2', kKeyF10}), {"1", "2", "", ""}, 0},
   };
   for (const Case& c : cases) {
     g_bells = 0;
@@ -177,11 +177,12 @@ TEST_F(FormTest, HookSeesTheFieldBeingLeftAndMayEndTheForm) {
     std::vector<int> left;
     int endKey;
   } cases[] = {
-      {"Enter, Up, Up, Enter", KeyList({kEnter, kUp, kUp, kEnter}), {1, 2, 1, 3}, kEnter},
-      {"Left and Right at the ends leave", KeyList({kLeft, kRight}), {1, 3}, kRight},
-      {"moving inside the text does not leave", KeyList({'a', 'b', kLeft, kRight, kHome, kF10}), {}, kF10},
-      {"ESC ends without the hook", KeyList({kEsc}), {}, kEsc},
-      {"Tab to the last field and on", KeyList({kTab, kTab, kTab}), {1, 2, 3}, kTab},
+      {"Enter, Up, Up, Enter", KeyList({kKeyEnter, kKeyUp, kKeyUp, kKeyEnter}), {1, 2, 1, 3}, kKeyEnter},
+      {"Left and Right at the ends leave", KeyList({kKeyLeft, kKeyRight}), {1, 3}, kKeyRight},
+      {"moving inside the text does not leave", KeyList({'a', 'b', kKeyLeft, kKeyRight, kKeyHome, kKeyF10}), {},
+       kKeyF10},
+      {"ESC ends without the hook", KeyList({kKeyEsc}), {}, kKeyEsc},
+      {"Tab to the last field and on", KeyList({kKeyTab, kKeyTab, kKeyTab}), {1, 2, 3}, kKeyTab},
   };
   for (const Case& c : cases) {
     g_left.clear();
@@ -205,7 +206,7 @@ void RedirectToThree(uint8_t& field, uint8_t&) {
 TEST_F(FormTest, HookMayChooseTheNextField) {
   Header h;
   BuildHeaderForm(h, &RedirectToThree);
-  Keys({kEnter, 'x', kF10});
+  Keys({kKeyEnter, 'x', kKeyF10});
   FormRun(1);
   FormRelease();
   EXPECT_EQ(h.subject, "x");
@@ -229,19 +230,19 @@ void NetmailHook(uint8_t& field, uint8_t& action) {
   g_depthInside = FormDepth();
   FormRun(1);
   g_innerEndKey = FormEndKey;
-  if (FormEndKey != kEsc) action = 99;
+  if (FormEndKey != kKeyEsc) action = 99;
 }
 
 TEST_F(FormTest, FormRunInsideAHook) {
   Header h{"Sysop", "", ""};
   BuildHeaderForm(h, &NetmailHook);
-  Keys({'1', kEnter, '2', kEnter,                                                     // from, to
-        kEnter,                                                                       // leave subject: address form
-        '2', kEnter, '2', '5', '0', kEnter, '1', kEnter, '0', kEnter});               // leave point: accepted
+  Keys({'1', kKeyEnter, '2', kKeyEnter,                                          // from, to
+        kKeyEnter,                                                              // leave subject: address form
+        '2', kKeyEnter, '2', '5', '0', kKeyEnter, '1', kKeyEnter, '0', kKeyEnter});  // leave point: accepted
   FormRun(1);
   EXPECT_EQ(g_depthInside, 2);
-  EXPECT_EQ(g_innerEndKey, kEnter);
-  EXPECT_EQ(FormEndKey, kEnter);
+  EXPECT_EQ(g_innerEndKey, kKeyEnter);
+  EXPECT_EQ(FormEndKey, kKeyEnter);
   EXPECT_EQ(g_inner.zone, "2");
   EXPECT_EQ(g_inner.net, "250");
   EXPECT_EQ(g_inner.node, "1");
@@ -258,13 +259,13 @@ TEST_F(FormTest, FormRunInsideAHook) {
 TEST_F(FormTest, EscInTheInnerFormLeavesTheOuterRunning) {
   Header h;
   BuildHeaderForm(h, &NetmailHook);
-  Keys({kUp, kEnter,        // into the subject, leave it: address form
-        '5', kEsc,          // leave the address form
-        'z', kF10});        // back in field 1 of the header form
+  Keys({kKeyUp, kKeyEnter,  // into the subject, leave it: address form
+        '5', kKeyEsc,        // leave the address form
+        'z', kKeyF10});      // back in field 1 of the header form
   FormRun(1);
-  EXPECT_EQ(g_innerEndKey, kEsc);
+  EXPECT_EQ(g_innerEndKey, kKeyEsc);
   EXPECT_EQ(g_inner.zone, "5");
-  EXPECT_EQ(FormEndKey, kF10);
+  EXPECT_EQ(FormEndKey, kKeyF10);
   EXPECT_EQ(h.from, "z");
   FormRelease();
   EXPECT_EQ(FormDepth(), 0);
@@ -278,7 +279,7 @@ TEST_F(FormTest, LeftoverFormIsReplacedAndTargetKept) {
   PrepareView(9, 255);
   SelectView(9);
   const WriteTarget view = CurrentTarget();
-  Keys({'q', kF10});
+  Keys({'q', kKeyF10});
   FormRun(1);
   EXPECT_EQ(second.from, "q");
   EXPECT_EQ(first.from, "");
@@ -291,7 +292,7 @@ TEST_F(FormTest, RunWithoutFieldsOrFormEndsAtOnce) {
   FormRun(1);  // no form
   FormCreate(3);
   FormRun(1);  // no field bound
-  EXPECT_EQ(FormEndKey, kEsc);
+  EXPECT_EQ(FormEndKey, kKeyEsc);
   EXPECT_EQ(display_.starved, 0);
   FormRelease();
 }

@@ -8,9 +8,6 @@ namespace {
 
 using LineInputTest = ServicesTest;
 
-constexpr int kHome = 199, kEnd = 207, kLeft = 203, kRight = 205, kIns = 210, kDel = 211, kBs = 8, kAltD = 160,
-              kEsc = 27, kEnter = 13, kF10 = 196;
-
 struct Settings {
   bool insert = false;
   bool cursorAtStart = false;
@@ -21,7 +18,7 @@ struct Settings {
 
 struct Case {
   const char* name;
-  int mode;
+  FieldMode mode;
   int length;
   std::string initial;
   Settings settings;
@@ -41,52 +38,70 @@ TEST_F(LineInputTest, ModesAndKeys) {
   const Settings ins{.insert = true};
   const Settings atStart{.cursorAtStart = true};
   const Case cases[] = {
-      {"long value cut for editing, kept whole on ESC", 1, 5, "abcdefghij", {}, K({kEsc}), "abcdefghij", kEsc, 0},
-      {"long value cut for editing, Enter stores the cut", 1, 5, "abcdefghij", {}, K({kEnter}), "abcde", kEnter, 0},
-      {"full field in insert mode takes nothing, no beep", 1, 5, "abcde", ins, K({kHome, 'x', kEnter}), "abcde",
-       kEnter, 0},
-      {"overwrite at the last position replaces, cursor stays", 1, 5, "abcde", {}, K({'x', 'y', kEnter}), "abcdy",
-       kEnter, 0},
-      {"Right stops one after the text", 1, 5, "ab", atStart, K({kRight, kRight, kRight, kRight, 'x', kEnter}), "abx",
-       kEnter, 0},
-      {"Right never passes the field length", 1, 5, "abcde", atStart,
-       K({kRight, kRight, kRight, kRight, kRight, kRight, kRight, 'x', kEnter}), "abcdx", kEnter, 0},
-      {"mode 7 refuses a second point", 7, 8, "1.5", {}, K({'.', '2', kEnter}), "1.52", kEnter, 1},
-      {"mode 7 takes one point", 7, 8, "15", {}, K({'.', '2', kEnter}), "15.2", kEnter, 0},
-      {"minus only at position 1", 7, 8, "12", ins, K({'-', kHome, '-', kEnter}), "-12", kEnter, 1},
-      {"mode 5 plus at the start of an empty field", 5, 8, "", {}, K({'+', '3', '+', kEnter}), "+3", kEnter, 1},
-      {"mode 3 y becomes Y and ends at once", 3, 1, "", {}, K({'y'}), "Y", 'Y', 0},
-      {"mode 3 refuses other keys", 3, 1, "", {}, K({'x', '1', 'n'}), "N", 'N', 2},
-      {"mode 3 Ins does nothing", 3, 1, "N", atStart, K({kIns, 'Y'}), "Y", 'Y', 0},
-      {"clear on first key: a digit replaces the old value", 8, 5, "123", {.clearOnFirst = true}, K({'4', kEnter}),
-       "4", kEnter, 0},
-      {"clear on first key: Right first keeps the old value", 8, 5, "123",
-       {.insert = true, .cursorAtStart = true, .clearOnFirst = true}, K({kRight, '4', kEnter}), "1423", kEnter, 0},
-      {"N and Y skip the clear step", 1, 8, "abc", {.clearOnFirst = true}, K({'N', kEnter}), "abcN", kEnter, 0},
-      {"ESC only beeps when it may not end", 1, 8, "ab", {.escEnds = false}, K({kEsc, 'c', kEnter}), "abc", kEnter, 1},
-      {"mode 2 upper-cases letters only", 2, 8, "", {}, K({'a', 'b', '1', '!', kEnter}), "AB1!", kEnter, 0},
-      {"mode 4 letters and space", 4, 8, "", {}, K({'a', ' ', 'Z', '1', '.', kEnter}), "a Z", kEnter, 2},
-      {"mode 8 digits only", 8, 8, "", {}, K({'+', '1', '.', 'a', '2', kEnter}), "12", kEnter, 3},
-      {"mode 0 takes no characters", 0, 8, "ab", {}, K({'x', '1', kBs, kEnter}), "a", kEnter, 2},
-      {"unknown mode as mode 0", 9, 8, "", {}, K({'x', kEnter}), "", kEnter, 1},
-      {"mode 11 edits like mode 1", 11, 8, "", {}, K({'p', 'w', kEnter}), "pw", kEnter, 0},
-      {"Backspace deletes before the cursor", 1, 8, "abcd", {}, K({kBs, kEnter}), "abc", kEnter, 0},
-      {"Backspace at the start does nothing", 1, 8, "abcd", atStart, K({kBs, kEnter}), "abcd", kEnter, 0},
-      {"Del deletes at the cursor", 1, 8, "abcd", atStart, K({kDel, kEnter}), "bcd", kEnter, 0},
-      {"Del after the text does nothing", 1, 8, "abcd", {}, K({kDel, kEnter}), "abcd", kEnter, 0},
-      {"Alt-D erases", 1, 8, "abcd", {}, K({kAltD, 'x', kEnter}), "x", kEnter, 0},
-      {"End goes after the text", 1, 8, "ab", atStart, K({kEnd, 'c', kEnter}), "abc", kEnter, 0},
-      {"Left then overwrite", 1, 8, "abc", {}, K({kLeft, kLeft, 'x', kEnter}), "axc", kEnter, 0},
-      {"Left stops at position 1", 1, 8, "abc", atStart, K({kLeft, 'x', kEnter}), "xbc", kEnter, 0},
-      {"codes 130 and 131 move too", 1, 8, "abc", atStart, K({131, 131, 130, 'x', kEnter}), "axc", kEnter, 0},
-      {"Ins toggles to insert", 1, 8, "abc", atStart, K({kIns, 'x', kEnter}), "xabc", kEnter, 0},
-      {"insert at the end of an unfilled field", 1, 5, "abc", ins, K({'d', 'e', 'f', kEnter}), "abcde", kEnter, 0},
-      {"wheel codes ignored, 132 beeps", 1, 8, "a", {}, K({128, 129, 132, kEnter}), "a", kEnter, 1},
-      {"control characters beep", 1, 8, "a", {}, K({1, 127, kEnter}), "a", kEnter, 2},
-      {"a terminating key stores", 1, 8, "ab", {.extraTerminator = kF10}, K({'c', kF10}), "abc", kF10, 0},
-      {"ESC as terminating key does not store", 1, 8, "ab", {.extraTerminator = kEsc}, K({'c', kEsc}), "ab", kEsc,
-       0},
-      {"terminating key tested after upper-casing", 2, 8, "", {.extraTerminator = 'Q'}, K({'a', 'q'}), "A", 'Q', 0},
+      {"long value cut for editing, kept whole on ESC",
+       kFieldText, 5, "abcdefghij", {}, K({kKeyEsc}), "abcdefghij", kKeyEsc, 0},
+      {"long value cut for editing, Enter stores the cut",
+       kFieldText, 5, "abcdefghij", {}, K({kKeyEnter}), "abcde", kKeyEnter, 0},
+      {"full field in insert mode takes nothing, no beep",
+       kFieldText, 5, "abcde", ins, K({kKeyHome, 'x', kKeyEnter}), "abcde", kKeyEnter, 0},
+      {"overwrite at the last position replaces, cursor stays",
+       kFieldText, 5, "abcde", {}, K({'x', 'y', kKeyEnter}), "abcdy", kKeyEnter, 0},
+      {"Right stops one after the text", kFieldText, 5, "ab", atStart,
+       K({kKeyRight, kKeyRight, kKeyRight, kKeyRight, 'x', kKeyEnter}), "abx", kKeyEnter, 0},
+      {"Right never passes the field length", kFieldText, 5, "abcde", atStart,
+       K({kKeyRight, kKeyRight, kKeyRight, kKeyRight, kKeyRight, kKeyRight, kKeyRight, 'x', kKeyEnter}), "abcdx",
+       kKeyEnter, 0},
+      {"mode 7 refuses a second point", kFieldDecimal, 8, "1.5", {}, K({'.', '2', kKeyEnter}), "1.52", kKeyEnter, 1},
+      {"mode 7 takes one point", kFieldDecimal, 8, "15", {}, K({'.', '2', kKeyEnter}), "15.2", kKeyEnter, 0},
+      {"minus only at position 1",
+       kFieldDecimal, 8, "12", ins, K({'-', kKeyHome, '-', kKeyEnter}), "-12", kKeyEnter, 1},
+      {"mode 5 plus at the start of an empty field",
+       kFieldInteger, 8, "", {}, K({'+', '3', '+', kKeyEnter}), "+3", kKeyEnter, 1},
+      {"mode 3 y becomes Y and ends at once", kFieldYesNo, 1, "", {}, K({'y'}), "Y", 'Y', 0},
+      {"mode 3 refuses other keys", kFieldYesNo, 1, "", {}, K({'x', '1', 'n'}), "N", 'N', 2},
+      {"mode 3 Ins does nothing", kFieldYesNo, 1, "N", atStart, K({kKeyIns, 'Y'}), "Y", 'Y', 0},
+      {"clear on first key: a digit replaces the old value",
+       kFieldDigits, 5, "123", {.clearOnFirst = true}, K({'4', kKeyEnter}), "4", kKeyEnter, 0},
+      {"clear on first key: Right first keeps the old value", kFieldDigits, 5, "123",
+       {.insert = true, .cursorAtStart = true, .clearOnFirst = true}, K({kKeyRight, '4', kKeyEnter}), "1423",
+       kKeyEnter, 0},
+      {"N and Y skip the clear step",
+       kFieldText, 8, "abc", {.clearOnFirst = true}, K({'N', kKeyEnter}), "abcN", kKeyEnter, 0},
+      {"ESC only beeps when it may not end",
+       kFieldText, 8, "ab", {.escEnds = false}, K({kKeyEsc, 'c', kKeyEnter}), "abc", kKeyEnter, 1},
+      {"mode 2 upper-cases letters only",
+       kFieldUpperText, 8, "", {}, K({'a', 'b', '1', '!', kKeyEnter}), "AB1!", kKeyEnter, 0},
+      {"mode 4 letters and space",
+       kFieldLetters, 8, "", {}, K({'a', ' ', 'Z', '1', '.', kKeyEnter}), "a Z", kKeyEnter, 2},
+      {"mode 8 digits only", kFieldDigits, 8, "", {}, K({'+', '1', '.', 'a', '2', kKeyEnter}), "12", kKeyEnter, 3},
+      {"mode 0 takes no characters",
+       kFieldNoChars, 8, "ab", {}, K({'x', '1', kKeyBackspace, kKeyEnter}), "a", kKeyEnter, 2},
+      {"unknown mode as mode 0", static_cast<FieldMode>(9), 8, "", {}, K({'x', kKeyEnter}), "", kKeyEnter, 1},
+      {"mode 11 edits like mode 1", kFieldMaskedText, 8, "", {}, K({'p', 'w', kKeyEnter}), "pw", kKeyEnter, 0},
+      {"Backspace deletes before the cursor",
+       kFieldText, 8, "abcd", {}, K({kKeyBackspace, kKeyEnter}), "abc", kKeyEnter, 0},
+      {"Backspace at the start does nothing",
+       kFieldText, 8, "abcd", atStart, K({kKeyBackspace, kKeyEnter}), "abcd", kKeyEnter, 0},
+      {"Del deletes at the cursor", kFieldText, 8, "abcd", atStart, K({kKeyDel, kKeyEnter}), "bcd", kKeyEnter, 0},
+      {"Del after the text does nothing", kFieldText, 8, "abcd", {}, K({kKeyDel, kKeyEnter}), "abcd", kKeyEnter, 0},
+      {"Alt-D erases", kFieldText, 8, "abcd", {}, K({kKeyAltD, 'x', kKeyEnter}), "x", kKeyEnter, 0},
+      {"End goes after the text", kFieldText, 8, "ab", atStart, K({kKeyEnd, 'c', kKeyEnter}), "abc", kKeyEnter, 0},
+      {"Left then overwrite", kFieldText, 8, "abc", {}, K({kKeyLeft, kKeyLeft, 'x', kKeyEnter}), "axc", kKeyEnter, 0},
+      {"Left stops at position 1", kFieldText, 8, "abc", atStart, K({kKeyLeft, 'x', kKeyEnter}), "xbc", kKeyEnter, 0},
+      {"codes 130 and 131 move too", kFieldText, 8, "abc", atStart,
+       K({kKeyRowRight, kKeyRowRight, kKeyRowLeft, 'x', kKeyEnter}), "axc", kKeyEnter, 0},
+      {"Ins toggles to insert", kFieldText, 8, "abc", atStart, K({kKeyIns, 'x', kKeyEnter}), "xabc", kKeyEnter, 0},
+      {"insert at the end of an unfilled field",
+       kFieldText, 5, "abc", ins, K({'d', 'e', 'f', kKeyEnter}), "abcde", kKeyEnter, 0},
+      {"wheel codes ignored, 132 beeps",
+       kFieldText, 8, "a", {}, K({kKeyWheelUp, kKeyWheelDown, kKeyCancel, kKeyEnter}), "a", kKeyEnter, 1},
+      {"control characters beep", kFieldText, 8, "a", {}, K({Ctrl('A'), kKeyRubout, kKeyEnter}), "a", kKeyEnter, 2},
+      {"a terminating key stores",
+       kFieldText, 8, "ab", {.extraTerminator = kKeyF10}, K({'c', kKeyF10}), "abc", kKeyF10, 0},
+      {"ESC as terminating key does not store",
+       kFieldText, 8, "ab", {.extraTerminator = kKeyEsc}, K({'c', kKeyEsc}), "ab", kKeyEsc, 0},
+      {"terminating key tested after upper-casing",
+       kFieldUpperText, 8, "", {.extraTerminator = 'Q'}, K({'a', 'q'}), "A", 'Q', 0},
   };
   for (const Case& c : cases) {
     InitInputLine();
@@ -109,8 +124,8 @@ TEST_F(LineInputTest, ModesAndKeys) {
 TEST_F(LineInputTest, BeepSettingOffIsSilent) {
   g_inputLine.beep = false;
   std::string value;
-  Keys({'x', 13});
-  InputLine(1, 1, 5, 0, 7, 8, value);
+  Keys({'x', kKeyEnter});
+  InputLine(1, 1, 5, 0, 7, kFieldDigits, value);
   EXPECT_EQ(g_bells, 0);
 }
 
@@ -121,8 +136,8 @@ TEST_F(LineInputTest, FieldShowsTextFillAndMask) {
   EXPECT_EQ(FieldDisplayText("", 0, false), "");
 
   std::string secret = "";
-  Keys({'p', 'w', 13});
-  InputLine(10, 5, 6, 0, 7, 11, secret);
+  Keys({'p', 'w', kKeyEnter});
+  InputLine(10, 5, 6, 0, 7, kFieldMaskedText, secret);
   EXPECT_EQ(secret, "pw");
   EXPECT_EQ(Row(5, 10, 15), "\x0F\x0F\xFA\xFA\xFA\xFA");
   EXPECT_EQ(ScreenCell(10, 5).attr, 0x70);
@@ -130,8 +145,8 @@ TEST_F(LineInputTest, FieldShowsTextFillAndMask) {
 
 TEST_F(LineInputTest, LongValueAfterEscDoesNotSpillPastTheField) {
   std::string value(30, 'q');
-  Keys({27});
-  InputLine(10, 5, 5, 0, 7, 1, value);
+  Keys({kKeyEsc});
+  InputLine(10, 5, 5, 0, 7, kFieldText, value);
   EXPECT_EQ(value, std::string(30, 'q'));
   EXPECT_EQ(Row(5, 10, 14), "qqqqq");
   EXPECT_EQ(ScreenCell(15, 5).ch, ' ');
@@ -141,13 +156,13 @@ TEST_F(LineInputTest, LongValueAfterEscDoesNotSpillPastTheField) {
 TEST_F(LineInputTest, RightJustifiedNumbers) {
   g_inputLine.rightJustifyNumbers = true;
   std::string value;
-  Keys({'1', '2', 13});
-  InputLine(10, 5, 5, 0, 7, 8, value);
+  Keys({'1', '2', kKeyEnter});
+  InputLine(10, 5, 5, 0, 7, kFieldDigits, value);
   EXPECT_EQ(Row(5, 10, 14), "\xFA\xFA\xFA" "12");
   // Text modes are not justified.
   value.clear();
-  Keys({'1', '2', 13});
-  InputLine(10, 6, 5, 0, 7, 1, value);
+  Keys({'1', '2', kKeyEnter});
+  InputLine(10, 6, 5, 0, 7, kFieldText, value);
   EXPECT_EQ(Row(6, 10, 14), "12\xFA\xFA\xFA");
 }
 
@@ -158,8 +173,8 @@ TEST_F(LineInputTest, PositionIsCorrectedIntoTheScreen) {
   for (const Case& c : cases) {
     for (int i = 0; i < 80 * 25; ++i) Screen()[i] = Cell{};
     std::string value = "abcd";
-    Keys({13});
-    InputLine(c.x, c.y, c.length, 0, 7, 1, value);
+    Keys({kKeyEnter});
+    InputLine(c.x, c.y, c.length, 0, 7, kFieldText, value);
     EXPECT_EQ(Row(c.shownY, c.shownX, c.shownX + 3), "abcd") << c.x << "," << c.y;
   }
 }
@@ -170,7 +185,7 @@ TEST_F(LineInputTest, CursorFollowsEditingAndIsRestored) {
   std::string value = "ab";
   display_.chunks = {"c", "\x1b[2~", "\r"};  // c, Ins, Enter: one frame before each
   g_inputLine.insertAtStart = false;
-  InputLine(10, 5, 8, 0, 7, 1, value);
+  InputLine(10, 5, 8, 0, 7, kFieldText, value);
   EXPECT_EQ(value, "abc");
   // The frame before Enter: cursor after "abc", insert shape after Ins.
   EXPECT_TRUE(display_.lastCursor.visible);
@@ -220,7 +235,7 @@ TEST_F(LineInputTest, LayoutPromptPlacements) {
 
 TEST_F(LineInputTest, PromptOnTopEdgeOfAThreeRowFrame) {
   std::string value = "old";
-  Keys({207, 'x', 13});
+  Keys({kKeyEnd, 'x', kKeyEnter});
   PromptAndInput(10, 5, 20, "^File name", 1, value);
   EXPECT_EQ(value, "OLDX");  // upper-cased, field mode 2
   // Width: the longer of prompt (9) and field (20), plus 1: frame 10..31.

@@ -28,34 +28,32 @@ class MenuTest : public ServicesTest {
   }
 };
 
-constexpr int kUp = 200, kDown = 208, kLeft = 203, kRight = 205, kEsc = 27, kEnter = 13, kF1 = 187;
-
 TEST_F(MenuTest, Navigation) {
   struct Case {
     int startMenu, startItem;
     std::vector<KeyCode> keys;
     int menu, item;
   } cases[] = {
-      {0, 0, KeyList({kEnter}), 1, 1},
-      {0, 0, KeyList({kEsc}), 0, 0},
-      {3, 2, KeyList({kEsc}), 0, 0},
-      {3, 2, KeyList({kEnter}), 3, 2},
-      {0, 0, KeyList({kRight, kEnter}), 2, 1},
-      {0, 0, KeyList({kLeft, kEnter}), 5, 1},
-      {5, 2, KeyList({kRight, kEnter}), 1, 1},
-      {1, 5, KeyList({kRight, kLeft, kEnter}), 1, 1},  // a new menu starts on its first item
-      {0, 0, KeyList({kDown, kDown, kEnter}), 1, 3},
-      {0, 0, KeyList({kUp, kEnter}), 1, 6},
-      {2, 2, KeyList({kDown, kEnter}), 2, 1},
-      {1, 6, KeyList({129, 129, 128, kEnter}), 1, 1},
-      {1, 3, KeyList({199, kEnter}), 1, 1},
-      {1, 3, KeyList({207, kEnter}), 1, 6},
+      {0, 0, KeyList({kKeyEnter}), 1, 1},
+      {0, 0, KeyList({kKeyEsc}), 0, 0},
+      {3, 2, KeyList({kKeyEsc}), 0, 0},
+      {3, 2, KeyList({kKeyEnter}), 3, 2},
+      {0, 0, KeyList({kKeyRight, kKeyEnter}), 2, 1},
+      {0, 0, KeyList({kKeyLeft, kKeyEnter}), 5, 1},
+      {5, 2, KeyList({kKeyRight, kKeyEnter}), 1, 1},
+      {1, 5, KeyList({kKeyRight, kKeyLeft, kKeyEnter}), 1, 1},  // a new menu starts on its first item
+      {0, 0, KeyList({kKeyDown, kKeyDown, kKeyEnter}), 1, 3},
+      {0, 0, KeyList({kKeyUp, kKeyEnter}), 1, 6},
+      {2, 2, KeyList({kKeyDown, kKeyEnter}), 2, 1},
+      {1, 6, KeyList({kKeyWheelDown, kKeyWheelDown, kKeyWheelUp, kKeyEnter}), 1, 1},
+      {1, 3, KeyList({kKeyHome, kKeyEnter}), 1, 1},
+      {1, 3, KeyList({kKeyEnd, kKeyEnter}), 1, 6},
       {0, 0, KeyList({'e'}), 1, 6},
       {0, 0, KeyList({'Q'}), 1, 5},
       {4, 1, KeyList({'p'}), 4, 3},
-      {0, 0, KeyList({'z', 'x', kEnter}), 1, 1},  // no item starts with them
-      {9, 9, KeyList({kEnter}), 1, 1},           // out of range: the first menu
-      {2, 7, KeyList({kEnter}), 2, 1},
+      {0, 0, KeyList({'z', 'x', kKeyEnter}), 1, 1},  // no item starts with them
+      {9, 9, KeyList({kKeyEnter}), 1, 1},           // out of range: the first menu
+      {2, 7, KeyList({kKeyEnter}), 2, 1},
   };
   for (const Case& c : cases) {
     uint8_t menu = static_cast<uint8_t>(c.startMenu), item = static_cast<uint8_t>(c.startItem);
@@ -70,7 +68,7 @@ TEST_F(MenuTest, Navigation) {
 TEST_F(MenuTest, NoWrapSettingStopsAtTheEnds) {
   SetMenuSettings(1, 1, 0, 7, 1, 0);
   uint8_t menu = 0, item = 0;
-  Keys({kUp, kLeft, kEnter});
+  Keys({kKeyUp, kKeyLeft, kKeyEnter});
   RunMenu(ProgramMenu(), menu, item);
   EXPECT_EQ(menu, 1);
   EXPECT_EQ(item, 1);
@@ -92,10 +90,10 @@ TEST_F(MenuTest, HookSeesEveryKeyWithTheHighlightedPair) {
   g_menuVar = &menu;
   g_itemVar = &item;
   g_menuKeyHook = &RecordingHook;
-  Keys({kDown, kF1, kRight, 'x', kEnter});
+  Keys({kKeyDown, kKeyF1, kKeyRight, 'x', kKeyEnter});
   RunMenu(ProgramMenu(), menu, item);
   ASSERT_EQ(g_calls.size(), 5u);
-  const HookCall expected[] = {{kDown, 1, 1}, {kF1, 1, 2}, {kRight, 1, 2}, {'x', 2, 1}, {kEnter, 2, 1}};
+  const HookCall expected[] = {{kKeyDown, 1, 1}, {kKeyF1, 1, 2}, {kKeyRight, 1, 2}, {'x', 2, 1}, {kKeyEnter, 2, 1}};
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(g_calls[i].key, expected[i].key) << i;
     EXPECT_EQ(g_calls[i].menu, expected[i].menu) << i;
@@ -106,10 +104,10 @@ TEST_F(MenuTest, HookSeesEveryKeyWithTheHighlightedPair) {
 
   // ESC reaches the hook too, before the menu closes.
   g_calls.clear();
-  Keys({kEsc});
+  Keys({kKeyEsc});
   RunMenu(ProgramMenu(), menu, item);
   ASSERT_EQ(g_calls.size(), 1u);
-  EXPECT_EQ(g_calls[0].key, kEsc);
+  EXPECT_EQ(g_calls[0].key, kKeyEsc);
   EXPECT_EQ(menu, 0);
 }
 
@@ -118,13 +116,13 @@ std::vector<Cell> g_afterHelp;
 
 // Like the dispatcher's F1 help: its own window over the menu, one key, closed.
 void HelpHook(KeyCode key) {
-  if (key == kF1) {
+  if (key == kKeyF1) {
     g_beforeHelp.assign(Screen(), Screen() + 80 * 25);
     OpenWindow(18, 7, 65, 9, 15, 4, 1);
     PutTextCentredIn(18, 65, 8, 15, 4, "This will Quit Tobrind and return to DOS");
     ReadKey();
     CloseWindow();
-  } else if (key == kEnter) {
+  } else if (key == kKeyEnter) {
     g_afterHelp.assign(Screen(), Screen() + 80 * 25);
   }
 }
@@ -134,7 +132,7 @@ TEST_F(MenuTest, MenuStaysShownAfterTheHookOpenedAWindow) {
   const auto before = Snapshot();
   g_menuKeyHook = &HelpHook;
   uint8_t menu = 1, item = 6;
-  Keys({kF1, 'k', kEnter});
+  Keys({kKeyF1, 'k', kKeyEnter});
   RunMenu(ProgramMenu(), menu, item);
   EXPECT_EQ(menu, 1);
   EXPECT_EQ(item, 6);
@@ -149,7 +147,7 @@ void CaptureHook(KeyCode) { g_shown.assign(Screen(), Screen() + 80 * 25); }
 TEST_F(MenuTest, BarAndDropDownBox) {
   g_menuKeyHook = &CaptureHook;
   uint8_t menu = 2, item = 2;
-  Keys({kEnter});
+  Keys({kKeyEnter});
   RunMenu(ProgramMenu(), menu, item);
   ASSERT_EQ(g_shown.size(), 80u * 25u);
   auto row = [](int y, int x1, int x2) {
@@ -176,7 +174,7 @@ TEST_F(MenuTest, DrawsOnTheScreenWhileAViewIsTheTarget) {
   const WriteTarget view = CurrentTarget();
   g_menuKeyHook = &CaptureHook;
   uint8_t menu = 0, item = 0;
-  Keys({kEsc});
+  Keys({kKeyEsc});
   RunMenu(ProgramMenu(), menu, item);
   EXPECT_EQ(g_shown[1].ch, ' ');  // column 2 is the blank before "Main"
   EXPECT_EQ(g_shown[2].ch, 'M');

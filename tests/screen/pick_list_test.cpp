@@ -14,34 +14,32 @@ std::vector<std::string> Numbered(int count) {
   return out;
 }
 
-constexpr int kUp = 200, kDown = 208, kPgUp = 201, kPgDn = 209, kHome = 199, kEnd = 207, kEsc = 27, kEnter = 13;
-
 TEST_F(PickListTest, KeysMoveTheBar) {
   struct Case {
     int count, start;
     std::vector<KeyCode> keys;
     int key, choice;
   } cases[] = {
-      {5000, 2500, KeyList({kEnter}), kEnter, 2500},
-      {5000, 2500, KeyList({kDown, kDown, kDown, kEnter}), kEnter, 2503},
-      {5000, 2500, KeyList({kUp, kEnter}), kEnter, 2499},
-      {5000, 1, KeyList({kUp, kEnter}), kEnter, 1},
-      {5000, 5000, KeyList({kDown, kEnter}), kEnter, 5000},
-      {5000, 1, KeyList({kPgDn, kEnter}), kEnter, 22},
-      {5000, 1, KeyList({kPgDn, kPgDn, kPgUp, kEnter}), kEnter, 22},
-      {5000, 4990, KeyList({kPgDn, kEnter}), kEnter, 5000},
-      {5000, 10, KeyList({kPgUp, kEnter}), kEnter, 1},
-      {5000, 77, KeyList({kEnd, kEnter}), kEnter, 5000},
-      {5000, 77, KeyList({kHome, kEnter}), kEnter, 1},
-      {5000, 77, KeyList({245, kEnter}), kEnter, 5000},
-      {5000, 77, KeyList({247, kEnter}), kEnter, 1},
-      {5000, 77, KeyList({129, 129, 128, kEnter}), kEnter, 78},
-      {5000, 77, KeyList({'x', 205, kEnter}), kEnter, 77},  // other keys do nothing
-      {5000, 77, KeyList({kDown, kEsc}), kEsc, 78},         // ESC reports the highlighted position
-      {5000, 0, KeyList({kEnter}), kEnter, 1},
-      {5000, 9999, KeyList({kEnter}), kEnter, 5000},
-      {3, 2, KeyList({kPgDn, kEnter}), kEnter, 3},
-      {1, 1, KeyList({kDown, kPgDn, kEnd, kEnter}), kEnter, 1},
+      {5000, 2500, KeyList({kKeyEnter}), kKeyEnter, 2500},
+      {5000, 2500, KeyList({kKeyDown, kKeyDown, kKeyDown, kKeyEnter}), kKeyEnter, 2503},
+      {5000, 2500, KeyList({kKeyUp, kKeyEnter}), kKeyEnter, 2499},
+      {5000, 1, KeyList({kKeyUp, kKeyEnter}), kKeyEnter, 1},
+      {5000, 5000, KeyList({kKeyDown, kKeyEnter}), kKeyEnter, 5000},
+      {5000, 1, KeyList({kKeyPgDn, kKeyEnter}), kKeyEnter, 22},
+      {5000, 1, KeyList({kKeyPgDn, kKeyPgDn, kKeyPgUp, kKeyEnter}), kKeyEnter, 22},
+      {5000, 4990, KeyList({kKeyPgDn, kKeyEnter}), kKeyEnter, 5000},
+      {5000, 10, KeyList({kKeyPgUp, kKeyEnter}), kKeyEnter, 1},
+      {5000, 77, KeyList({kKeyEnd, kKeyEnter}), kKeyEnter, 5000},
+      {5000, 77, KeyList({kKeyHome, kKeyEnter}), kKeyEnter, 1},
+      {5000, 77, KeyList({kKeyCtrlEnd, kKeyEnter}), kKeyEnter, 5000},
+      {5000, 77, KeyList({kKeyCtrlHome, kKeyEnter}), kKeyEnter, 1},
+      {5000, 77, KeyList({kKeyWheelDown, kKeyWheelDown, kKeyWheelUp, kKeyEnter}), kKeyEnter, 78},
+      {5000, 77, KeyList({'x', kKeyRight, kKeyEnter}), kKeyEnter, 77},  // other keys do nothing
+      {5000, 77, KeyList({kKeyDown, kKeyEsc}), kKeyEsc, 78},            // ESC reports the highlighted position
+      {5000, 0, KeyList({kKeyEnter}), kKeyEnter, 1},
+      {5000, 9999, KeyList({kKeyEnter}), kKeyEnter, 5000},
+      {3, 2, KeyList({kKeyPgDn, kKeyEnter}), kKeyEnter, 3},
+      {1, 1, KeyList({kKeyDown, kKeyPgDn, kKeyEnd, kKeyEnter}), kKeyEnter, 1},
   };
   SetPickListSettings(2, 21, 0x1A, 0x20, 0);
   for (const Case& c : cases) {
@@ -57,8 +55,8 @@ TEST_F(PickListTest, KeysMoveTheBar) {
 TEST_F(PickListTest, LongWalkThroughAHugeList) {
   SetPickListSettings(3, 20, 0x1A, 0x20, 0);
   const auto entries = Numbered(100000);
-  std::vector<KeyCode> keys(3000, static_cast<KeyCode>(kPgDn));
-  keys.push_back(kEnter);
+  std::vector<KeyCode> keys(3000, kKeyPgDn);
+  keys.push_back(kKeyEnter);
   Keys(keys);
   PickList(entries, 80, 1);
   EXPECT_EQ(PickListChoice, 1 + 3000 * 20);
@@ -120,7 +118,7 @@ TEST_F(PickListTest, KeepsTheWriteTargetAndCursor) {
   const WriteTarget view = CurrentTarget();
   PutCursor(5, 6);
   CursorOn();
-  Keys({kEnter});
+  Keys({kKeyEnter});
   PickList(Numbered(3), 20, 1);
   EXPECT_EQ(CurrentTarget().cells, view.cells);
   EXPECT_TRUE(Cursor().visible);

@@ -269,7 +269,7 @@ TEST_F(WindowsTest, InputFieldNumberAndText) {
   }
   // The field shows the fill character given, and the setting is put back.
   std::string text;
-  Keys({'4', '2', 13});
+  Keys({'4', '2', kKeyEnter});
   InputField(text, 5, 5, 36, 13, 'N', 0xB0);
   EXPECT_EQ(Row(13, 36, 40), "42\xB0\xB0\xB0");
   EXPECT_EQ(g_inputLine.fill, 0xFA);
@@ -301,13 +301,13 @@ TEST_F(WindowsTest, InputFieldScrollsWhenTheTextIsLongerThanTheField) {
   EXPECT_EQ(Row(14, 52, 52), std::string(1, ' '));  // nothing drawn past the field
 
   // Editing keeps working past the shown width: Home, then Del the drive.
-  Keys({kKeyHome, kKeyDel, kKeyDel, kKeyDel, kKeyEnd, 'X', 13});
+  Keys({kKeyHome, kKeyDel, kKeyDel, kKeyDel, kKeyEnd, 'X', kKeyEnter});
   InputField(text, 20, 50, 32, 14, 'T', 0xB0);
   EXPECT_EQ(text, path.substr(3) + "X");
 
   // The maximum length holds: a full text takes no more characters.
   text = std::string(50, 'a');
-  Keys({kKeyEnd, 'b', 13});
+  Keys({kKeyEnd, 'b', kKeyEnter});
   InputField(text, 20, 50, 32, 14, 'T', 0xB0);
   EXPECT_EQ(text, std::string(49, 'a') + "b");
 }

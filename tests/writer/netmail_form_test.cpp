@@ -25,8 +25,6 @@ TEST(AddressPartValueTest, TextsThatAreNotNumbersCountAsZero) {
   for (const Case& c : cases) EXPECT_EQ(AddressPartValue(c.text), c.value) << "text \"" << c.text << "\"";
 }
 
-constexpr int kEnter = 13, kEsc = 27;
-
 std::vector<int> Typed(const std::string& s) { return std::vector<int>(s.begin(), s.end()); }
 
 std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
@@ -51,9 +49,9 @@ class NetmailFormTest : public services_test::ServicesTest {
 };
 
 TEST_F(NetmailFormTest, AddressOptionsAndConfirmation) {
-  const std::vector<int> emptyAddress = {kEnter, kEnter, kEnter, kEnter};
-  const std::vector<int> fullAddress = Join({Typed("2"), {kEnter}, Typed("280"), {kEnter}, Typed("1"), {kEnter},
-                                             Typed("5"), {kEnter}});
+  const std::vector<int> emptyAddress = {kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter};
+  const std::vector<int> fullAddress =
+      Join({Typed("2"), {kKeyEnter}, Typed("280"), {kKeyEnter}, Typed("1"), {kKeyEnter}, Typed("5"), {kKeyEnter}});
   struct Case {
     const char* name;
     std::vector<int> keys;
@@ -63,21 +61,23 @@ TEST_F(NetmailFormTest, AddressOptionsAndConfirmation) {
     uint8_t action;
   };
   const Case cases[] = {
-      {"all empty, confirmed with Enter", Join({emptyAddress, {kEnter, kEnter}}), {0, 0, 0, 0}, 0x00, "typed", 99},
-      {"address and options 1 2 3", Join({fullAddress, Typed("123"), {kEnter}, Typed("Y")}), {2, 280, 1, 5}, 0x29,
+      {"all empty, confirmed with Enter", Join({emptyAddress, {kKeyEnter, kKeyEnter}}), {0, 0, 0, 0}, 0x00, "typed",
+       99},
+      {"address and options 1 2 3", Join({fullAddress, Typed("123"), {kKeyEnter}, Typed("Y")}), {2, 280, 1, 5}, 0x29,
        "typed", 99},
-      {"crash switched twice is hold", Join({emptyAddress, Typed("112"), {kEnter}, Typed("y")}), {0, 0, 0, 0}, 0x01,
+      {"crash switched twice is hold", Join({emptyAddress, Typed("112"), {kKeyEnter}, Typed("y")}), {0, 0, 0, 0}, 0x01,
        "typed", 99},
-      {"other keys change nothing", Join({emptyAddress, Typed("a6x0 "), {kEsc, 200, kEnter}, Typed("Y")}),
+      {"other keys change nothing", Join({emptyAddress, Typed("a6x0 "), {kKeyEsc, kKeyUp, kKeyEnter}, Typed("Y")}),
        {0, 0, 0, 0}, 0x00, "typed", 99},
-      {"file request names the subject", Join({emptyAddress, Typed("5FILES.ZIP"), {kEnter, kEnter}, Typed("Y")}),
+      {"file request names the subject", Join({emptyAddress, Typed("5FILES.ZIP"), {kKeyEnter, kKeyEnter}, Typed("Y")}),
        {0, 0, 0, 0}, 0x10, "FILES.ZIP", 99},
-      {"file request left with ESC", Join({emptyAddress, Typed("5AB"), {kEsc, kEnter}, Typed("Y")}), {0, 0, 0, 0},
+      {"file request left with ESC", Join({emptyAddress, Typed("5AB"), {kKeyEsc, kKeyEnter}, Typed("Y")}), {0, 0, 0, 0},
        0x10, "", 99},
-      {"answer N goes on", Join({fullAddress, {kEnter}, Typed("xN")}), {2, 280, 1, 5}, 0x00, "typed", 0},
-      {"ESC in the address form keeps what was typed", Join({Typed("3"), {kEsc}, {kEnter}, Typed("Y")}),
+      {"answer N goes on", Join({fullAddress, {kKeyEnter}, Typed("xN")}), {2, 280, 1, 5}, 0x00, "typed", 0},
+      {"ESC in the address form keeps what was typed", Join({Typed("3"), {kKeyEsc}, {kKeyEnter}, Typed("Y")}),
        {3, 0, 0, 0}, 0x00, "typed", 99},
-      {"minus sign gives zero", Join({Typed("-7"), {kEnter}, Typed("12"), {kEnter, kEnter, kEnter, kEnter}, Typed("Y")}),
+      {"minus sign gives zero",
+       Join({Typed("-7"), {kKeyEnter}, Typed("12"), {kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter}, Typed("Y")}),
        {0, 12, 0, 0}, 0x00, "typed", 99},
   };
   for (const Case& c : cases) {
@@ -100,13 +100,14 @@ TEST_F(NetmailFormTest, AddressOptionsAndConfirmation) {
 
 TEST_F(NetmailFormTest, RunAgainAfterNStartsWithEverythingOff) {
   ClearMsgHeader(g_reader.header);
-  for (int k : Join({Typed("2"), {kEnter}, Typed("5"), {kEnter, kEnter, kEnter}, Typed("123"), {kEnter}, Typed("N")}))
+  for (int k : Join({Typed("2"), {kKeyEnter}, Typed("5"), {kKeyEnter, kKeyEnter, kKeyEnter}, Typed("123"), {kKeyEnter},
+                     Typed("N")}))
     StuffKey(static_cast<KeyCode>(k));
   uint8_t action = 0;
   NetmailForm(action);
   EXPECT_EQ(action, 0);
   EXPECT_EQ(g_reader.header.NetAttr, 0x29);
-  for (int k : {kEnter, kEnter, kEnter, kEnter, kEnter, int('Y')}) StuffKey(static_cast<KeyCode>(k));
+  for (KeyCode k : {kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter, KeyCode{'Y'}}) StuffKey(k);
   NetmailForm(action);
   EXPECT_EQ(action, 99);
   EXPECT_EQ(g_reader.header.NetAttr, 0x00);
