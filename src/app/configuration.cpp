@@ -10,16 +10,13 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
-#include "platform/runtime_stop.h"
+#include "stops/stops.h"
 #include "platform/scrub.h"
 
 namespace {
 
 const std::string kStopPrefix = "\xFE ";
 
-[[noreturn]] void TwoLineStop(const char* first, const char* second) {
-  StopWithText(kStopPrefix + first + "\r\n" + kStopPrefix + second + "\r\n", 1);
-}
 
 // Reads the first `size` bytes of a configuration file that is opened read
 // only, deny none. Another node holding the file is waited for without limit
@@ -32,7 +29,7 @@ void ReadStartupFile(const std::string& path, uint8_t* dest, size_t size, const 
   for (;;) {
     int err = DosOpen(f, path, kOpenReadDenyNone, 1);
     if (err == kDosOk) break;
-    if (err != kDosSharingViolation) CannotOpenStop(path, DosOpenFailureText(f, err), err);
+    if (err != kDosSharingViolation) StopProgram(StopId::kFileRefused, err, path, DosOpenFailureText(f, err));
     if (!told) {
       // Before the display is up there are no keys to read: just wait.
       const std::string line = kStopPrefix + "Waiting for " + path + " - another node is using it\r\n";
@@ -43,8 +40,8 @@ void ReadStartupFile(const std::string& path, uint8_t* dest, size_t size, const 
   }
   size_t got = 0;
   int err = DosRead(f, dest, size, got);
-  if (err != kDosOk) RuntimeError(err, place);
-  if (got < size) RuntimeError(kDosReadPastEnd, place);
+  if (err != kDosOk) StopOnError(err, place);
+  if (got < size) StopOnError(kDosReadPastEnd, place);
   DosClose(f);
 }
 
@@ -102,11 +99,11 @@ void InitConfiguration() {
   std::string configPath = LocateConfigFile("CONFIG");
   int searchError = 0;
   if (!FileExistsDos(configPath, &searchError)) {
-    if (searchError == kDosPathNotFound) TwoLineStop("System Path Invalid.", "Please Change BRX Environment Variable.");
-    TwoLineStop("CONFIG.BRX not found", "Use CONFIG.EXE to Create it");
+    if (searchError == kDosPathNotFound) StopProgram(StopId::kSystemPathInvalid);
+    StopProgram(StopId::kConfigMissing);
   }
   std::string constantPath = g_config.systemPath + "CONSTANT.BRX";
-  if (!FileExists(constantPath)) TwoLineStop("CONSTANT.BRX not found", "Use CONFIG.EXE to Create it");
+  if (!FileExists(constantPath)) StopProgram(StopId::kConstantMissing);
 
   ReadStartupFile(constantPath, g_config.constant.raw.data(), kConstantRecordSize, "InitConfiguration");
   ReadStartupFile(configPath, g_config.system.raw.data(), kSystemConfigSize, "InitConfiguration");

@@ -24,6 +24,7 @@
 #include "screen/screen_memory.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
+#include "stops/stops.h"
 
 std::array<int, 9> FormColours{};
 
@@ -55,7 +56,11 @@ void StartUp() {
 
   FormColours = IsColourScreen() ? kColourForms : kMonochromeForms;
   BlankArea(1, 1, 80, ScreenRows, 0, 0);
-  CheckUser();
+  BaseFailure failure;
+  if (!CheckUser(failure)) {
+    StopOnFailure(failure);
+    StopProgram(StopId::kUserNotFound, 0, g_reader.userName, UserFilePath());
+  }
   g_reader.versionText = "Tobrind V1.00";
   g_reader.folderName = kNoFolderName;
   DrawMainScreen();

@@ -8,7 +8,7 @@
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
-#include "platform/runtime_stop.h"
+#include "stops/stops.h"
 #include "platform/scrub.h"
 #include "screen/backend.h"
 #include "screen/keyboard.h"
@@ -24,7 +24,6 @@ constexpr size_t kIndexChunkRecords = 512;
 
 const char kHeading[] = "No. From                To                   Subject                ESC to exit ";
 
-[[noreturn]] void StopCannotRead() { StopWithText("Well that did'nt work then did it!", 2); }
 
 // Header n of a folder, through a folder of the scan's own so that the
 // reader's current folder is left alone. False when the folder does not open
@@ -36,12 +35,17 @@ bool ReadCandidate(uint16_t folder, uint16_t message, MsgHeader& header) {
   if (folder == 0 || folder > g_config.constant.FolderCount()) return false;
   FolderFiles files;
   bool found = OpenFolder(folder, files);
+  StopOnFailure(files.failure);
   // A record left behind when its folder was packed names a message past
   // the folder's end: nothing of the user's is there.
-  if (found) found = message >= 1 && message <= HeaderCount(files);
+  if (found) {
+    const uint16_t count = HeaderCount(files);
+    StopOnFailure(files.failure);
+    found = message >= 1 && message <= count;
+  }
   if (found) {
     uint32_t count = 0;
-    if (!ReadHeader(files.header, message, header, count)) StopCannotRead();
+    if (!ReadHeader(files.header, message, header, count)) StopProgram(StopId::kCannotRead);
   }
   CloseFolder(files);
   return found;
@@ -62,7 +66,7 @@ std::vector<MailScanEntry> CollectCandidates(DosFile& index, uint32_t key) {
   for (;;) {
     size_t got = 0;
     int e = DosRead(index, chunk.data(), chunk.size(), got);
-    if (e != kDosOk) RuntimeError(e, "ScanForMail");
+    if (e != kDosOk) StopOnError(e, "ScanForMail");
     // A record cut short at the end of the file is not a record yet.
     const size_t records = got / kFastIndexRecordSize;
     for (size_t r = 0; r < records; ++r) {
@@ -82,12 +86,16 @@ void FillFolderNames(std::vector<MailScanEntry>& entries) {
   DosFile defs;
   const std::string path =
       g_folderDefinitionName.empty() ? g_config.systemPath + "MESSAGES.BRX" : g_folderDefinitionName;
-  if (!OpenShared(defs, kFolderRecordSize, kOpenReadDenyNone, path)) return;
+  BaseFailure failure;
+  if (!OpenShared(defs, kFolderRecordSize, kOpenReadDenyNone, path, failure)) {
+    StopOnFailure(failure);
+    return;
+  }
   for (auto& entry : entries) {
     uint8_t rec[kFolderRecordSize];
     int e = DosSeekRecord(defs, entry.folder - 1u);
     if (e == kDosOk) e = DosReadRecord(defs, rec);
-    if (e != kDosOk) RuntimeError(e, "ScanForMail");
+    if (e != kDosOk) StopOnError(e, "ScanForMail");
     entry.folderName = DecodeFolderRecord(rec).name;
   }
   DosClose(defs);
@@ -208,7 +216,9 @@ std::vector<std::vector<ScanLine>> PaginateScanLines(const std::vector<ScanLine>
 void ScanForMail() {
   const uint32_t key = NameKey(g_reader.userName);
   DosFile index;
-  if (!OpenShared(index, kFastIndexRecordSize, kOpenReadWriteDenyNone, MsgBasePath() + "MSGFAST.BBS")) {
+  BaseFailure failure;
+  if (!OpenShared(index, kFastIndexRecordSize, kOpenReadWriteDenyNone, MsgBasePath() + "MSGFAST.BBS", failure)) {
+    StopOnFailure(failure);
     g_reader.menuChoice.menu = 0;
     return;
   }

@@ -7,13 +7,13 @@
 #include "msgbase/last_read.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
-#include "platform/runtime_stop.h"
 #include "platform/scrub.h"
 #include "screen/keyboard.h"
 #include "screen/pick_list.h"
 #include "screen/screen_writer.h"
 #include "screen/text_helpers.h"
 #include "screen/windows.h"
+#include "stops/stops.h"
 
 namespace {
 
@@ -57,9 +57,12 @@ void MessageList(LastReadRecord& record) {
   SaveScreen(4);
 
   if (!OpenFolder(g_reader.folderNumber, g_reader.files)) {
-    StopWithText("\xFE Error opening message area - Please report this to your nearest Brenix beta site\r\n", 2);
+
+    StopOnFailure(g_reader.files.failure);
+    StopProgram(StopId::kOpenArea);
   }
   const uint16_t count = HeaderCount(g_reader.files);
+  StopOnFailure(g_reader.files.failure);
   if (count == 0) {
     MessageBox(3, 10, 14, 4, 9, " There are no messages in this folder to read - Press any key to continue ");
     CloseFolder(g_reader.files);
@@ -75,7 +78,7 @@ void MessageList(LastReadRecord& record) {
     MsgHeader h;
     uint32_t records = 0;
     if (!ReadHeader(g_reader.files.header, static_cast<uint16_t>(m), h, records)) {
-      StopWithText("Well that did'nt work then did it!", 2);
+      StopProgram(StopId::kCannotRead);
     }
     list.lines.push_back(MessageListLine(static_cast<uint16_t>(m), h));
   }
@@ -85,7 +88,7 @@ void MessageList(LastReadRecord& record) {
   FillArea(1, 2, 80, 2, 1, 1, ' ');
   SetPickListSettings(3, 20, 0x1A, 0x20, 0);
 
-  LoadLastRead(g_reader.folderNumber, count);
+  StopOnFailure(LoadLastRead(g_reader.folderNumber, count));
   if (&record != &g_reader.lastRead) record = g_reader.lastRead;
   PickList(list.lines, 80, record.Current());
   CloseWindow();
@@ -102,7 +105,7 @@ void MessageList(LastReadRecord& record) {
 
   record.SetCurrent(static_cast<uint16_t>(PickListChoice));
   if (&record != &g_reader.lastRead) g_reader.lastRead = record;
-  SaveLastRead(g_reader.folderNumber);
+  StopOnFailure(SaveLastRead(g_reader.folderNumber));
   RestoreScreen(4);
   DropScreen(4);
   CloseFolder(g_reader.files);

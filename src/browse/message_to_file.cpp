@@ -8,11 +8,11 @@
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
 #include "platform/dos_path.h"
-#include "platform/runtime_stop.h"
 #include "platform/scrub.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
+#include "stops/stops.h"
 
 namespace {
 
@@ -157,18 +157,21 @@ int WriteMessageCopy(DosFile& f, int separatorWidth, const MsgHeader& header, co
 
 bool ReadMessageForCopy(uint16_t n, MsgHeader& header, uint8_t* buffer, uint32_t size) {
   if (!OpenFolder(g_reader.folderNumber, g_reader.files)) {
-    StopWithText("\xFE Error opening message area - Please report this to your nearest Brenix beta site\r\n", 2);
+    StopOnFailure(g_reader.files.failure);
+    StopProgram(StopId::kOpenArea);
   }
   // A current number left over from a bigger folder names no message here:
   // that is the user's "no message", not a broken message base.
-  if (n > HeaderCount(g_reader.files)) {
+  const uint16_t last = HeaderCount(g_reader.files);
+  StopOnFailure(g_reader.files.failure);
+  if (n > last) {
     CloseFolder(g_reader.files);
     NoMessageBox();
     return false;
   }
   uint32_t got = 0;
   if (!ReadMessage(g_reader.files, n, header, buffer, size, got)) {
-    StopWithText("\xFE Error reading message - Please report this to your Brenix support site", 2);
+    StopProgram(StopId::kReadMessage);
   }
   CloseFolder(g_reader.files);
   return true;

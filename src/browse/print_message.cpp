@@ -9,7 +9,7 @@
 #include "msgbase/reader_state.h"
 #include "platform/dos_file.h"
 #include "platform/printer.h"
-#include "platform/runtime_stop.h"
+#include "stops/stops.h"
 #include "platform/scrub.h"
 #include "screen/backend.h"
 #include "screen/screen_writer.h"
@@ -42,7 +42,7 @@ std::string ReadWholeFile(const std::string& name) {
   std::string bytes(static_cast<size_t>(size), '\0');
   size_t got = 0;
   if (e == kDosOk && size > 0) e = DosRead(f, bytes.data(), bytes.size(), got);
-  if (e != kDosOk) RuntimeError(e, "PrintMessage");
+  if (e != kDosOk) StopOnError(e, "PrintMessage");
   bytes.resize(got);
   DosClose(f);
   return bytes;

@@ -5,7 +5,7 @@
 #include "editor/console_input.h"
 #include "msgbase/bbs_config.h"
 #include "platform/environment.h"
-#include "platform/runtime_stop.h"
+#include "stops/stops.h"
 #include "screen/keys.h"
 #include "screen/text_helpers.h"
 
@@ -245,8 +245,8 @@ bool OpenFileWithRetry(DosFile& f, uint8_t mode, const std::string& name) {
       WaitConsoleInput(100);  // another program holds the file: try again shortly
       continue;
     }
-    if (error == kDosFileNotFound || error == kDosPathNotFound) NotFoundStop(upper);
-    if (error == kDosAccessDenied) CannotOpenStop(upper, DosOpenFailureText(f, error), error);
-    RuntimeError(error, "OpenFileWithRetry");
+    if (error == kDosFileNotFound || error == kDosPathNotFound) StopProgram(StopId::kFileNotFound, error, upper);
+    if (error == kDosAccessDenied) StopProgram(StopId::kFileRefused, error, upper, DosOpenFailureText(f, error));
+    StopOnError(error, "OpenFileWithRetry");
   }
 }

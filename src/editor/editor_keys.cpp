@@ -4,7 +4,7 @@
 #include "editor/editor_buffer.h"
 #include "editor/editor_display.h"
 #include "platform/dos_file.h"
-#include "platform/runtime_stop.h"
+#include "stops/stops.h"
 #include "screen/keys.h"
 
 const char* const kMacroFileName = "MACROS.LCL";
@@ -129,7 +129,7 @@ std::string ReadWholeFile(DosFile& f, const char* place) {
   for (;;) {
     size_t got = 0;
     int error = DosRead(f, buffer, sizeof buffer, got);
-    if (error != kDosOk) RuntimeError(error, place);
+    if (error != kDosOk) StopOnError(error, place);
     if (got == 0) break;
     data.append(buffer, got);
   }
@@ -326,7 +326,7 @@ std::string MacroBlockKeys(const std::string& name) {
   DosFile f;
   int error = DosOpen(f, kMacroFileName, kOpenReadDenyNone);
   if (error == kDosFileNotFound || error == kDosPathNotFound) return "";  // no macros: nothing plays
-  if (error != kDosOk) RuntimeError(error, "MacroBlockKeys");
+  if (error != kDosOk) StopOnError(error, "MacroBlockKeys");
   std::string data = ReadWholeFile(f, "MacroBlockKeys");
   DosClose(f);
   size_t eof = data.find('\x1A');
@@ -359,7 +359,7 @@ void PlayMacroForKey(uint8_t scan) {
   size_t got = 0;
   int error = DosSeek(e.keyNameFile, static_cast<uint64_t>(scan) * 3);
   if (error == kDosOk) error = DosRead(e.keyNameFile, record, sizeof record, got);
-  if (error != kDosOk) RuntimeError(error, "PlayMacroForKey");
+  if (error != kDosOk) StopOnError(error, "PlayMacroForKey");
   if (got < sizeof record) return;  // a key beyond the file's records has no macro
   std::string name;
   for (char ch : record) {

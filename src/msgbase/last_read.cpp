@@ -5,25 +5,25 @@
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
 #include "platform/dos_file.h"
-#include "platform/runtime_stop.h"
 #include "platform/termination.h"
 
 namespace {
 
 std::string LastReadFileName() { return g_config.systemPath + "QXLRP.Dat"; }
 
-void OpenLastRead(DosFile& f, const char* place) {
-  int e = DosOpen(f, LastReadFileName(), kOpenReadWriteDenyNone, kLastReadRecordSize);
-  if (e != kDosOk) RuntimeError(e, place);
+bool OpenLastRead(DosFile& f, BaseFailure& failure, const char* place) {
+  return !NoteError(failure, DosOpen(f, LastReadFileName(), kOpenReadWriteDenyNone, kLastReadRecordSize), place);
 }
 
 }  // namespace
 
-void CheckUser() {
-  const std::string path = UserBasePath() + "USERS.BBS";
+std::string UserFilePath() { return UserBasePath() + "USERS.BBS"; }
+
+bool CheckUser(BaseFailure& failure) {
+  const std::string path = UserFilePath();
   DosFile f;
   int e = DosOpen(f, path, kOpenReadDenyNone, kUserRecordSize);
-  if (e != kDosOk) RuntimeError(e, "CheckUser");
+  if (NoteError(failure, e, "CheckUser")) return false;
   g_reader.folderNumber = 1;
   if (g_reader.userName.empty()) g_reader.userName = g_config.constant.UserName();
 
@@ -34,47 +34,49 @@ void CheckUser() {
   while (!found) {
     e = DosReadRecord(f, user.raw.data());
     if (e == kDosReadPastEnd) break;
-    if (e != kDosOk) RuntimeError(e, "CheckUser");
+    if (NoteError(failure, e, "CheckUser")) return false;
     ++number;
     found = UpperCaseAscii(user.Name()) == wanted;
   }
   DosClose(f);
-  if (!found) {
-    // Without a user record the program cannot act for anyone: say whom it
-    // looked for and where, rather than a bare read-past-end error.
-    StopWithText("\xFE " + g_reader.userName + " not found in " + path + "\n", 1);
-  }
+  // Without a user record the program cannot act for anyone: the caller
+  // says whom it looked for and where, rather than a bare read-past-end error.
+  if (!found) return false;
   g_reader.userRecordNumber = static_cast<uint16_t>(number);
 
   g_folderDefinitionName = g_config.systemPath + "Messages.Brx";
+  return true;
 }
 
-void CreateLastReadFile() {
+BaseFailure CreateLastReadFile() {
+  BaseFailure failure;
   const std::string name = LastReadFileName();
-  if (FileExists(name)) return;
+  if (FileExists(name)) return failure;
   DosFile f;
   int e = DosCreate(f, name, kLastReadRecordSize);
-  if (e != kDosOk) RuntimeError(e, "CreateLastReadFile");
+  if (NoteError(failure, e, "CreateLastReadFile")) return failure;
   LastReadRecord rec;
   rec.SetCurrent(g_reader.CurrentMessage());
   const uint16_t folders = g_config.constant.FolderCount();
   for (uint16_t k = 0; k < folders; ++k) {
     e = DosWriteRecord(f, rec.raw.data());
-    if (e != kDosOk) RuntimeError(e, "CreateLastReadFile");
+    if (NoteError(failure, e, "CreateLastReadFile")) return failure;
   }
   DosClose(f);
+  return failure;
 }
 
-void LoadLastRead(uint16_t folder, uint16_t count) {
+BaseFailure LoadLastRead(uint16_t folder, uint16_t count) {
+  BaseFailure failure;
   DosFile f;
-  OpenLastRead(f, "LoadLastRead");
+  if (!OpenLastRead(f, failure, "LoadLastRead")) return failure;
   LastReadRecord rec;
   int e = DosSeekRecord(f, folder);
   if (e == kDosOk) e = DosReadRecord(f, rec.raw.data());
   if (e == kDosReadPastEnd) {
     rec = LastReadRecord{};  // no record yet for this folder
-  } else if (e != kDosOk) {
-    RuntimeError(e, "LoadLastRead");
+  } else if (NoteError(failure, e, "LoadLastRead")) {
+    return failure;
   }
   DosClose(f);
   uint16_t current = rec.Current();
@@ -82,16 +84,18 @@ void LoadLastRead(uint16_t folder, uint16_t count) {
   if (current > count) current = count;
   rec.SetCurrent(current);
   g_reader.lastRead = rec;
+  return failure;
 }
 
 // Losing the place in a folder is no reason to end the session: a record
 // that cannot be written (a full disk) is reported and reading goes on.
-void SaveLastRead(uint16_t folder) {
+BaseFailure SaveLastRead(uint16_t folder) {
+  BaseFailure failure;
   int e = kDosOk;
   {
     HeldEndings hold;
     DosFile f;
-    OpenLastRead(f, "SaveLastRead");
+    if (!OpenLastRead(f, failure, "SaveLastRead")) return failure;
     uint64_t before = 0;
     e = DosFileSize(f, before);
     if (e == kDosOk) e = DosSeekRecord(f, folder);
@@ -111,4 +115,5 @@ void SaveLastRead(uint16_t folder) {
     DosFile none;
     ReportFileProblem("Last message read not saved: " + DosOpenFailureText(none, e));
   }
+  return failure;
 }

@@ -12,7 +12,6 @@
 #include "msgbase/bbs_config.h"
 #include "msgbase/file_notices.h"
 #include "platform/dos_time.h"
-#include "platform/runtime_stop.h"
 #include "platform/scrub.h"
 #include "platform/termination.h"
 #include "screen/keyboard.h"
@@ -42,12 +41,15 @@ void RetryPause() {
   EndIfPending();
 }
 
-// An open that failed for any reason but another node holding the file: a
-// missing file stops with " not found", anything else at once with the file
-// and the reason. Waiting would never end.
-[[noreturn]] void OpenFailed(const DosFile& f, const std::string& name, int e) {
-  if (e == kDosFileNotFound || e == kDosPathNotFound) NotFoundStop(name);
-  CannotOpenStop(name, DosOpenFailureText(f, e), e);
+// An open that failed for any reason but another node holding the file.
+// Waiting would never end it.
+bool OpenFailed(BaseFailure& failure, const DosFile& f, const std::string& name, int e) {
+  if (!failure.Failed()) {
+    failure.dosError = e;
+    failure.path = name;
+    failure.reason = DosOpenFailureText(f, e);
+  }
+  return false;
 }
 
 bool IsWriteOnly(uint8_t mode) { return (mode & 0x0F) == 1; }
@@ -58,13 +60,13 @@ std::string FolderDefinitionPath() {
 
 // Reopens the folder's text file with another sharing mode. Other nodes hold
 // it only for the length of an append, so this waits without a way out.
-void ReopenText(FolderFiles& files, const std::string& name, uint8_t mode) {
+bool ReopenText(FolderFiles& files, const std::string& name, uint8_t mode) {
   DosClose(files.text);
   std::optional<HeldFileNotice> notice;
   for (;;) {
     int e = DosOpen(files.text, name, mode, 1);
-    if (e == kDosOk) return;
-    if (e != kDosSharingViolation) OpenFailed(files.text, name, e);
+    if (e == kDosOk) return true;
+    if (e != kDosSharingViolation) return OpenFailed(files.failure, files.text, name, e);
     if (!notice) notice.emplace(name, false);
     RetryPause();
   }
@@ -91,12 +93,12 @@ std::string HexSerial(uint32_t v) {
 }
 
 // The domain of network address a, from the domain table of CONSTANT.BRX.
-// False when the user gave up waiting for the file. A table that the file
-// does not reach counts as no domain.
-bool ReadDomain(int a, std::string& domain) {
+// False when the user gave up waiting for the file or it failed (noted in
+// `failure`). A table that the file does not reach counts as no domain.
+bool ReadDomain(int a, std::string& domain, BaseFailure& failure) {
   domain.clear();
   DosFile f;
-  if (!OpenShared(f, 1, kOpenReadDenyNone, g_config.systemPath + "CONSTANT.BRX")) return false;
+  if (!OpenShared(f, 1, kOpenReadDenyNone, g_config.systemPath + "CONSTANT.BRX", failure)) return false;
   uint8_t field[kDomainFieldSize] = {};
   size_t got = 0;
   if (DosSeek(f, DomainOffset(a)) == kDosOk) DosRead(f, field, sizeof field, got);
@@ -140,9 +142,9 @@ std::string IndexNotWritten(const char* file, int e) {
 }
 
 // MSGEXPRT.BBS: one byte per folder, set to 1 when a message waits for export.
-std::string MarkForExport(uint16_t folder) {
+std::string MarkForExport(uint16_t folder, BaseFailure& failure) {
   DosFile f;
-  if (!OpenShared(f, 1, kOpenWriteDenyNone, MsgBasePath() + "MSGEXPRT.BBS")) return {};
+  if (!OpenShared(f, 1, kOpenWriteDenyNone, MsgBasePath() + "MSGEXPRT.BBS", failure)) return {};
   const uint8_t one = 1;
   int e = DosSeek(f, folder - 1u);
   if (e == kDosOk) e = DosWrite(f, &one, 1);
@@ -151,9 +153,9 @@ std::string MarkForExport(uint16_t folder) {
 }
 
 // MSGFAST.BBS: one record per appended message, after the last whole record.
-std::string AppendFastIndex(const MsgHeader& header, uint16_t folder, uint16_t number) {
+std::string AppendFastIndex(const MsgHeader& header, uint16_t folder, uint16_t number, BaseFailure& failure) {
   DosFile f;
-  if (!OpenShared(f, kFastIndexRecordSize, kOpenWriteDenyWrite, MsgBasePath() + "MSGFAST.BBS")) return {};
+  if (!OpenShared(f, kFastIndexRecordSize, kOpenWriteDenyWrite, MsgBasePath() + "MSGFAST.BBS", failure)) return {};
   uint32_t records = 0;
   int e = DosRecordCount(f, records);
   uint64_t before = 0;
@@ -171,9 +173,9 @@ std::string AppendFastIndex(const MsgHeader& header, uint16_t folder, uint16_t n
 }
 
 // MSGCOUNT.BBS: the folder's word, written under a record lock.
-std::string UpdateMessageCount(uint16_t folder, uint16_t count) {
+std::string UpdateMessageCount(uint16_t folder, uint16_t count, BaseFailure& failure) {
   DosFile f;
-  if (!OpenShared(f, 2, kOpenWriteDenyNone, MsgBasePath() + "MSGCOUNT.BBS")) return {};
+  if (!OpenShared(f, 2, kOpenWriteDenyNone, MsgBasePath() + "MSGCOUNT.BBS", failure)) return {};
   const struct timespec pause = {0, 1000000};  // other nodes hold the word only for one write
   while (!LockRecords(f, folder - 1u, 1)) nanosleep(&pause, nullptr);
   uint8_t word[2];
@@ -187,14 +189,14 @@ std::string UpdateMessageCount(uint16_t folder, uint16_t count) {
 
 }  // namespace
 
-bool OpenShared(DosFile& f, uint32_t recordSize, uint8_t mode, const std::string& path) {
+bool OpenShared(DosFile& f, uint32_t recordSize, uint8_t mode, const std::string& path, BaseFailure& failure) {
   const std::string name = UpperCaseAscii(path);
   if (f.IsOpen()) DosClose(f);
   std::optional<HeldFileNotice> notice;
   for (;;) {
     int e = DosOpen(f, name, mode, recordSize);
     if (e == kDosOk) return true;
-    if (e != kDosSharingViolation) OpenFailed(f, name, e);
+    if (e != kDosSharingViolation) return OpenFailed(failure, f, name, e);
     if (!notice) notice.emplace(name, true);
     RetryPause();
     if (KeyPressed() && ReadKey() == kKeyEsc) return false;
@@ -203,20 +205,21 @@ bool OpenShared(DosFile& f, uint32_t recordSize, uint8_t mode, const std::string
 
 bool OpenFolder(uint16_t folder, FolderFiles& files) {
   files.folder = folder;
+  files.failure = {};
   if (folder == 0) return false;  // there is no record before the first
   uint8_t rec[kFolderRecordSize];
   if (g_folderDefinitionFile.IsOpen()) {
     if (IsWriteOnly(g_folderDefinitionFile.mode)) return false;
     int e = DosSeekRecord(g_folderDefinitionFile, folder - 1u);
     if (e == kDosOk) e = DosReadRecord(g_folderDefinitionFile, rec);
-    if (e != kDosOk) RuntimeError(e, "OpenFolder");
+    if (NoteError(files.failure, e, "OpenFolder")) return false;
   } else {
     DosFile f;
-    if (!OpenShared(f, kFolderRecordSize, kOpenReadDenyNone, FolderDefinitionPath())) return false;
+    if (!OpenShared(f, kFolderRecordSize, kOpenReadDenyNone, FolderDefinitionPath(), files.failure)) return false;
     int e = DosSeekRecord(f, folder - 1u);
     if (e == kDosOk) e = DosReadRecord(f, rec);
-    if (e != kDosOk) RuntimeError(e, "OpenFolder");
     DosClose(f);
+    if (NoteError(files.failure, e, "OpenFolder")) return false;
   }
   files.record = DecodeFolderRecord(rec);
 
@@ -231,8 +234,8 @@ bool OpenFolder(uint16_t folder, FolderFiles& files) {
     DosDelete(headerName);
     return false;
   }
-  if (!OpenShared(files.header, kMsgHeaderSize, kOpenReadWriteDenyNone, headerName)) return false;
-  if (!OpenShared(files.text, 1, kOpenReadDenyNone, textName)) {
+  if (!OpenShared(files.header, kMsgHeaderSize, kOpenReadWriteDenyNone, headerName, files.failure)) return false;
+  if (!OpenShared(files.text, 1, kOpenReadDenyNone, textName, files.failure)) {
     DosClose(files.header);
     return false;
   }
@@ -246,7 +249,7 @@ bool OpenFolderForWriting(uint16_t folder, FolderFiles& files) {
     for (const std::string& name : {headerName, textName}) {
       DosFile f;
       int e = DosCreate(f, name, 1);
-      if (e != kDosOk) RuntimeError(e, "OpenFolderForWriting");
+      if (NoteError(files.failure, e, "OpenFolderForWriting")) return false;
       DosClose(f);
     }
   }
@@ -261,7 +264,7 @@ void CloseFolder(FolderFiles& files) {
 uint16_t HeaderCount(FolderFiles& files) {
   uint32_t records = 0;
   int e = DosRecordCount(files.header, records);
-  if (e != kDosOk) RuntimeError(e, "HeaderCount");
+  if (NoteError(files.failure, e, "HeaderCount")) return 0;
   return static_cast<uint16_t>(std::min<uint32_t>(records, 0xFFFF));
 }
 
@@ -314,7 +317,7 @@ bool ReadMessage(FolderFiles& files, uint16_t n, MsgHeader& header, uint8_t* buf
 void WriteHeader(FolderFiles& files, uint16_t n, const MsgHeader& header) {
   HeldEndings hold;
   int e = WriteHeaderRecord(files, n, header);
-  if (e != kDosOk) RuntimeError(e, "WriteHeader");
+  NoteError(files.failure, e, "WriteHeader");
 }
 
 uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, const std::string& programId) {
@@ -347,7 +350,9 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
   // wait for it changes nothing, so a hang-up may still end the program
   // there; from the moment the lock is ours, endings wait until the files
   // are consistent again.
-  ReopenText(files, textName, kOpenReadWriteDenyWrite);
+  // A failed open ends the append where it is: what follows is the
+  // caller's stop, and nothing written so far is undone for it.
+  if (!ReopenText(files, textName, kOpenReadWriteDenyWrite)) return 0;
   std::vector<std::string> notWritten;
   uint16_t number = 0;
   {
@@ -355,7 +360,7 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
     number = [&]() -> uint16_t {
       uint64_t textSize = 0;
       int e = DosFileSize(files.text, textSize);
-      if (e != kDosOk) RuntimeError(e, "AppendMessage");
+      if (NoteError(files.failure, e, "AppendMessage")) return 0;
       if (textSize > 0x7FFFFFFFu - 2u * static_cast<uint64_t>(kMaxAppendLength)) {
         // TextStart is a signed long; a text file this large takes no more.
         ReopenText(files, textName, kOpenReadDenyNone);
@@ -378,7 +383,9 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
 
       if (kind == kFolderNetmail || kind == kFolderEchomail) {
         std::string domain;
-        if (ReadDomain(files.record.aka, domain)) {
+        const bool found = ReadDomain(files.record.aka, domain, files.failure);
+        if (files.failure.Failed()) return 0;
+        if (found) {
           const std::string line = MsgIdLine(address, domain, now, packed);
           std::memmove(text + line.size(), text, static_cast<size_t>(header.TextLength));
           std::memcpy(text, line.data(), line.size());
@@ -407,6 +414,7 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
       }
 
       const uint16_t count = HeaderCount(files);
+      if (files.failure.Failed()) return 0;
       uint64_t headerSize = 0;
       DosFileSize(files.header, headerSize);
       auto undoText = [&] {
@@ -490,15 +498,19 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
       // and giving up on one of their files skips only that file.
       auto note = [&](std::string failure) {
         if (!failure.empty()) notWritten.push_back(std::move(failure));
+        return !files.failure.Failed();
       };
-      if (kind == kFolderNetmail || kind == kFolderEchomail) note(MarkForExport(files.folder));
-      note(AppendFastIndex(header, files.folder, number));
-      note(UpdateMessageCount(files.folder, number));
+      if (kind == kFolderNetmail || kind == kFolderEchomail) {
+        if (!note(MarkForExport(files.folder, files.failure))) return number;
+      }
+      if (!note(AppendFastIndex(header, files.folder, number, files.failure))) return number;
+      if (!note(UpdateMessageCount(files.folder, number, files.failure))) return number;
       ReopenText(files, textName, kOpenReadDenyNone);
       restorePositions();
       return number;
     }();
   }
+  if (files.failure.Failed()) return number;  // the caller stops; nothing more is said
   for (const std::string& failure : notWritten) ReportFileProblem("Message stored - " + failure);
   return number;
 }

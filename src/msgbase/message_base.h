@@ -17,9 +17,11 @@ extern DosFile g_folderDefinitionFile;
 extern std::string g_folderDefinitionName;  // named at start-up (CheckUser)
 
 // Opens an existing file, waiting while another node holds it; ESC typed
-// while waiting gives up (false). A missing file stops the program
-// (" not found", exit 1); other errors stop with a run-time error.
-bool OpenShared(DosFile& f, uint32_t recordSize, uint8_t mode, const std::string& path);
+// while waiting gives up (false). Any other failure is false with the file,
+// its error and the reason in `failure`; waiting would never end it.
+bool OpenShared(DosFile& f, uint32_t recordSize, uint8_t mode, const std::string& path, BaseFailure& failure);
+// The folder operations note a file failure in files.failure and give up
+// (false, 0); the caller hands it to its stop decision.
 bool OpenFolder(uint16_t folder, FolderFiles& files);
 bool OpenFolderForWriting(uint16_t folder, FolderFiles& files);
 void CloseFolder(FolderFiles& files);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "msgbase/base_failure.h"
 #include "msgbase/records.h"
 #include "platform/dos_file.h"
 
@@ -12,6 +13,9 @@ struct FolderFiles {
   DosFile text;    // bytes, open read-only, shared (held for writing only while appending)
   uint16_t folder = 0;
   FolderRecord record;
+  // The first file failure of an operation on these files, like a stream's
+  // error state: the command decides what follows.
+  BaseFailure failure;
 };
 
 struct MenuChoice {

@@ -69,21 +69,3 @@ void StopWithText(const std::string& cp437Text, int exitCode) {
   // destructor or exit handler is to write anything more.
   _exit(exitCode);
 }
-
-void RuntimeError(int dosError, const char* place) {
-  std::string text = "Runtime error " + std::to_string(dosError);
-  if (place != nullptr && *place != '\0') {
-    text += " at ";
-    text += place;
-  }
-  text += ".\n";
-  StopWithText(text, dosError);
-}
-
-void NotFoundStop(const std::string& upperCasedPath) {
-  StopWithText("\xFE " + upperCasedPath + " not found\n", 1);
-}
-
-void CannotOpenStop(const std::string& path, const std::string& reason, int dosError) {
-  StopWithText("\xFE " + path + " cannot be opened: " + reason + "\n", dosError);
-}

@@ -19,12 +19,5 @@ void AtAnyEnd(void (*step)());
 void RunEndSteps();
 
 // Writes text (CP437 bytes, may hold CR/LF) and ends with the exit code.
+// The texts themselves are the commands' (stops/stops.h).
 [[noreturn]] void StopWithText(const std::string& cp437Text, int exitCode);
-// The I/O failure stop: "Runtime error N at PLACE." and exit code N.
-// PLACE names the operation in the program, never a host path.
-[[noreturn]] void RuntimeError(int dosError, const char* place);
-// The " not found" stop of the shared opens: FEh, blank, path, " not found", exit 1.
-[[noreturn]] void NotFoundStop(const std::string& upperCasedPath);
-// A file that exists but may not be opened so: FEh, blank, path,
-// " cannot be opened: ", the reason; the exit code is the DOS error.
-[[noreturn]] void CannotOpenStop(const std::string& path, const std::string& reason, int dosError);

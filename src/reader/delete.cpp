@@ -3,9 +3,9 @@
 #include <string>
 
 #include "msgbase/message_base.h"
-#include "platform/runtime_stop.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
+#include "stops/stops.h"
 
 namespace {
 
@@ -16,9 +16,8 @@ void ChangeDeletedFlag(uint16_t n, bool deleted) {
     return;
   }
   if (!OpenFolder(g_reader.folderNumber, g_reader.files)) {
-    StopWithText(deleted ? "\xFE Error deleting message - Please report this to your nearest Brenix beta site\r\n"
-                         : "\xFE Error undeletng message - Please report this to your nearest Brenix Beta Site \r\n",
-                 2);
+    StopOnFailure(g_reader.files.failure);
+    StopProgram(deleted ? StopId::kDeleteMessage : StopId::kUndeleteMessage);
   }
   // A number beyond the folder's last message (left over from another
   // folder) writes nothing and shows no label.
@@ -36,6 +35,7 @@ bool SetDeletedFlag(FolderFiles& files, uint16_t n, bool deleted) {
   if (!ReadHeader(files.header, n, header, count)) return false;
   SetBit(kAttrDeleted, deleted, header.MsgAttr);
   WriteHeader(files, n, header);
+  StopOnFailure(files.failure);
   g_reader.header = header;
   return true;
 }

@@ -8,12 +8,12 @@
 #include "msgbase/last_read.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
-#include "platform/runtime_stop.h"
 #include "platform/scrub.h"
 #include "screen/keyboard.h"
 #include "screen/pick_list.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
+#include "stops/stops.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ FolderRecord ReadFolderRecord(uint16_t folder) {
   uint8_t rec[kFolderRecordSize];
   int e = DosSeekRecord(g_folderDefinitionFile, folder - 1u);
   if (e == kDosOk) e = DosReadRecord(g_folderDefinitionFile, rec);
-  if (e != kDosOk) RuntimeError(e, "SelectFolder");
+  if (e != kDosOk) StopOnError(e, "SelectFolder");
   return DecodeFolderRecord(rec);
 }
 
@@ -40,7 +40,9 @@ bool SelectFolder(bool fromOtherCommand) {
   // soon as one number is undefined.
   std::vector<std::string> entries;
   std::vector<uint16_t> numbers;
-  if (!OpenShared(g_folderDefinitionFile, kFolderRecordSize, kOpenReadDenyNone, FolderDefinitionPath())) {
+  BaseFailure failure;
+  if (!OpenShared(g_folderDefinitionFile, kFolderRecordSize, kOpenReadDenyNone, FolderDefinitionPath(), failure)) {
+    StopOnFailure(failure);
     g_reader.menuChoice.menu = 0;
     return false;
   }
@@ -55,7 +57,7 @@ bool SelectFolder(bool fromOtherCommand) {
   }
 
   SetPickListSettings(2, 21, 0x1A, 0x20, 0);
-  CreateLastReadFile();
+  StopOnFailure(CreateLastReadFile());
 
   SaveScreen(2);
   PickList(entries, static_cast<int>(kEntryWidth), 1);
@@ -82,9 +84,12 @@ bool SelectFolder(bool fromOtherCommand) {
   }
 
   if (!OpenFolder(g_reader.folderNumber, g_reader.files)) {
-    StopWithText("\xFE Open Msg Area error - Select Folder", 2);
+
+    StopOnFailure(g_reader.files.failure);
+    StopProgram(StopId::kOpenAreaSelect);
   }
   g_reader.messageCount = HeaderCount(g_reader.files);
+  StopOnFailure(g_reader.files.failure);
 
   if (g_reader.messageCount != 0 || fromOtherCommand) {
     CloseFolder(g_reader.files);

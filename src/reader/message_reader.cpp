@@ -8,7 +8,6 @@
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
 #include "platform/dos_time.h"
-#include "platform/runtime_stop.h"
 #include "platform/scrub.h"
 #include "reader/delete.h"
 #include "reader/message_render.h"
@@ -16,6 +15,7 @@
 #include "screen/screen_memory.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
+#include "stops/stops.h"
 
 namespace {
 
@@ -24,11 +24,6 @@ constexpr uint32_t kTextBufferSize = 32001;
 constexpr int kShownRows = 20;
 constexpr int kViewScreenRow = 5;
 
-[[noreturn]] void StopCannotOpen() {
-  StopWithText("\xFE Error opening message area - Please report this to your nearest Brenix beta site\r\n", 2);
-}
-
-[[noreturn]] void StopCannotRead() { StopWithText("Well that did'nt work then did it!", 2); }
 
 // Set by the app layer at start-up, before the reader can run.
 ReaderLink g_link;
@@ -100,7 +95,7 @@ bool AddressedToUser(const MsgHeader& h) { return UpperCaseAscii(h.ToName) == Up
 void ShowMessage(uint16_t n, uint16_t count) {
   WipedBuffer text(kTextBufferSize);
   uint32_t got = 0;
-  if (!ReadMessage(g_reader.files, n, g_reader.header, text.data(), kTextBufferSize, got)) StopCannotRead();
+  if (!ReadMessage(g_reader.files, n, g_reader.header, text.data(), kTextBufferSize, got)) StopProgram(StopId::kCannotRead);
   ShowHeader(g_reader.header, n, count);
   RenderIntoView(text.data(), got);
   if (AddressedToUser(g_reader.header)) {
@@ -108,8 +103,9 @@ void ShowMessage(uint16_t n, uint16_t count) {
     SetBit(kAttrReceived, true, g_reader.header.MsgAttr);
     g_reader.header.RecvDate = PackDateTime(NowLocal());
     WriteHeader(g_reader.files, n, g_reader.header);
+    StopOnFailure(g_reader.files.failure);
   }
-  SaveLastRead(g_reader.folderNumber);
+  StopOnFailure(SaveLastRead(g_reader.folderNumber));
   SelectScreen();
 }
 
@@ -155,7 +151,10 @@ void QuitReader() {
 void RefreshDeletedLabel() {
   const uint16_t n = g_reader.CurrentMessage();
   FolderFiles files;
-  if (!OpenFolder(g_reader.folderNumber, files)) return;
+  if (!OpenFolder(g_reader.folderNumber, files)) {
+    StopOnFailure(files.failure);
+    return;
+  }
   MsgHeader h;
   uint32_t count = 0;
   if (ReadHeader(files.header, n, h, count)) ShowDeletedLabel(TestBit(kAttrDeleted, h.MsgAttr), h.Subject);
@@ -177,7 +176,8 @@ void RunFromReader(MenuChoice pair) {
 // DEL and INS: the flag of the message on the screen, written in place.
 void FlagMessage(bool deleted) {
   if (!OpenFolderForWriting(g_reader.folderNumber, g_reader.files)) {
-    StopWithText("\xFE Error oppening area for write - Please report this to your Brenix beta site", 2);
+    StopOnFailure(g_reader.files.failure);
+    StopProgram(StopId::kOpenAreaForWrite);
   }
   const bool written = SetDeletedFlag(g_reader.files, g_reader.CurrentMessage(), deleted);
   CloseFolder(g_reader.files);
@@ -350,14 +350,22 @@ void ReadMessages(LastReadRecord& record) {
     g_reader.menuChoice.menu = 0;
     return;
   }
-  if (!OpenFolder(g_reader.folderNumber, g_reader.files)) StopCannotOpen();
+  if (!OpenFolder(g_reader.folderNumber, g_reader.files)) {
+    StopOnFailure(g_reader.files.failure);
+    StopProgram(StopId::kOpenArea);
+  }
   g_reader.messageCount = HeaderCount(g_reader.files);
-  LoadLastRead(g_reader.folderNumber, g_reader.messageCount);
+  StopOnFailure(g_reader.files.failure);
+  StopOnFailure(LoadLastRead(g_reader.folderNumber, g_reader.messageCount));
   CloseFolder(g_reader.files);
 
   for (;;) {
-    if (!OpenFolder(g_reader.folderNumber, g_reader.files)) StopCannotOpen();
+    if (!OpenFolder(g_reader.folderNumber, g_reader.files)) {
+      StopOnFailure(g_reader.files.failure);
+      StopProgram(StopId::kOpenArea);
+    }
     const uint16_t count = HeaderCount(g_reader.files);
+    StopOnFailure(g_reader.files.failure);
     g_reader.messageCount = count;
     if (count == 0) {
       MessageBox(3, 10, 14, 4, 9, " There are no messages in this folder to read - Press any key to continue ");

@@ -8,12 +8,12 @@
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
 #include "platform/dos_file.h"
-#include "platform/runtime_stop.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
 #include "writer/enter_message.h"
 #include "writer/temp_import.h"
+#include "stops/stops.h"
 
 namespace {
 
@@ -74,13 +74,16 @@ void AbandonComposed() {
   RemoveTempFile();
 }
 
-bool StoreComposed(MsgHeader& header, WipedBuffer& text, const Draft& base, const std::string& openFailure) {
+bool StoreComposed(MsgHeader& header, WipedBuffer& text, const Draft& base, StopId openFailure) {
   if (!OpenFolderForWriting(g_reader.folderNumber, g_reader.files)) {
+    StopOnFailure(g_reader.files.failure);
     KeepDraftNow(g_reader.userName, WithHeader(base, header));
     AbandonComposed();
-    StopWithText(openFailure, 2);
+    StopProgram(openFailure);
   }
-  if (AppendMessage(g_reader.files, header, text.data(), g_reader.versionText) != 0) {
+  const uint16_t stored = AppendMessage(g_reader.files, header, text.data(), g_reader.versionText);
+  StopOnFailure(g_reader.files.failure);
+  if (stored != 0) {
     CloseFolder(g_reader.files);
     AbandonComposed();
     return true;
@@ -151,7 +154,7 @@ bool OfferDraft() {
   } else {
     header.TextLength = static_cast<int32_t>(length);
   }
-  if (StoreComposed(header, text, base, "\xFE Error opening area for write - Please report this to your Brenix support site")) {
+  if (StoreComposed(header, text, base, StopId::kOpenAreaToStore)) {
     DeleteDraft(g_reader.userName, g_reader.folderNumber);
   }
   ScrubFreeMemory();

@@ -8,6 +8,7 @@
 
 #include "msgbase/records.h"
 #include "platform/scrub.h"
+#include "stops/stops.h"
 #include "writer/drafts.h"
 
 // The text buffer: 32,001 bytes as everywhere in the program, plus the room
@@ -32,7 +33,7 @@ void AbandonComposed();
 // removes the temporary file. Failure keeps the text as the user's draft
 // and shows the "Disk error" box; false. A folder that cannot be opened for
 // writing stops the program with openFailure (the draft is kept first).
-bool StoreComposed(MsgHeader& header, WipedBuffer& text, const Draft& base, const std::string& openFailure);
+bool StoreComposed(MsgHeader& header, WipedBuffer& text, const Draft& base, StopId openFailure);
 
 // Writes bytes into a fresh temporary file; on failure shows the box saying
 // so and returns false.

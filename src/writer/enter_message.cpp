@@ -7,7 +7,6 @@
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
 #include "platform/dos_file.h"
-#include "platform/runtime_stop.h"
 #include "platform/scrub.h"
 #include "screen/form.h"
 #include "screen/keyboard.h"
@@ -15,6 +14,7 @@
 #include "screen/windows.h"
 #include "writer/compose.h"
 #include "writer/netmail_form.h"
+#include "stops/stops.h"
 
 namespace {
 
@@ -169,8 +169,7 @@ void EnterMessage() {
     return;
   }
   CompleteNewHeader(header, kind, length);
-  StoreComposed(header, text, base,
-                "\xFE Error oppening area for write - Please report this to your Brenix beta site");
+  StoreComposed(header, text, base, StopId::kOpenAreaForWrite);
   DrawMainScreen();
   ScrubFreeMemory();
   ShowMessageNumberLabel();

@@ -6,11 +6,11 @@
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
-#include "platform/runtime_stop.h"
 #include "platform/scrub.h"
 #include "reader/folder_select.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "stops/stops.h"
 
 namespace {
 
@@ -70,10 +70,14 @@ void ForwardMessage(uint16_t n) {
   }
 
   if (!OpenFolder(g_reader.folderNumber, g_reader.files)) {
-    StopWithText("\xFE Open Msg Area error - Select Folder", 2);
+
+    StopOnFailure(g_reader.files.failure);
+    StopProgram(StopId::kOpenAreaSelect);
   }
   // A current number left over from another folder names no message here.
-  if (n > HeaderCount(g_reader.files)) {
+  const uint16_t last = HeaderCount(g_reader.files);
+  StopOnFailure(g_reader.files.failure);
+  if (n > last) {
     CloseFolder(g_reader.files);
     NoMessageBox();
     return;
@@ -83,7 +87,7 @@ void ForwardMessage(uint16_t n) {
     WipedBuffer source(kTextBufferSize);
     uint32_t got = 0;
     if (!ReadMessage(g_reader.files, n, g_reader.header, source.data(), kTextBufferSize, got)) {
-      StopWithText("\xFE Error reading message - Please report this to your Brenix support site", 2);
+      StopProgram(StopId::kReadMessage);
     }
     copy = ForwardText(source.data(), got, g_reader.userName, g_reader.files.record.name);
   }
@@ -123,6 +127,7 @@ void ForwardMessage(uint16_t n) {
     WipeString(copy);
     const uint16_t target = g_reader.folderNumber;
     if (!OpenFolderForWriting(target, g_reader.files)) {
+      StopOnFailure(g_reader.files.failure);
       // Given up while another node held the target's files: the source
       // message is untouched and the command ends like a refused append.
       MessageBox(3, 10, 14, 4, 9, " Folder not available - Message not written - Press any key to continue ");
@@ -130,7 +135,9 @@ void ForwardMessage(uint16_t n) {
       MsgHeader& header = g_reader.header;
       header = ForwardHeader(header);
       header.TextLength = static_cast<int32_t>(copyLength);
-      if (AppendMessage(g_reader.files, header, text.data(), g_reader.versionText) != 0) {
+      const uint16_t stored = AppendMessage(g_reader.files, header, text.data(), g_reader.versionText);
+      StopOnFailure(g_reader.files.failure);
+      if (stored != 0) {
         CloseFolder(g_reader.files);
       } else {
         MessageBox(12, 10, 14, 4, 9, " Disk error - Message not written - Press any key to continue ");
@@ -143,10 +150,12 @@ void ForwardMessage(uint16_t n) {
 
   restoreSource();
   if (!OpenFolder(g_reader.folderNumber, g_reader.files)) {
-    StopWithText("\xFE Error openng area for read - Please report this to your Brenix support site", 2);
+    StopOnFailure(g_reader.files.failure);
+    StopProgram(StopId::kOpenAreaForRead);
   }
   // A copy forwarded into the source folder itself is one more message there.
   g_reader.messageCount = HeaderCount(g_reader.files);
+  StopOnFailure(g_reader.files.failure);
   CloseFolder(g_reader.files);
   ScrubFreeMemory();
   DrawMainScreen();

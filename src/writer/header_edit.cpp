@@ -9,12 +9,12 @@
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
 #include "platform/dos_file.h"
-#include "platform/runtime_stop.h"
 #include "screen/form.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/text_helpers.h"
 #include "screen/windows.h"
+#include "stops/stops.h"
 
 namespace {
 
@@ -47,7 +47,11 @@ std::string Cut(std::string text, size_t capacity) {
 DosFile g_appendGuard;
 
 bool RereadForRewrite(FolderFiles& files, uint16_t n, MsgHeader& header) {
-  if (!OpenShared(g_appendGuard, 1, kOpenReadWriteDenyWrite, files.text.name)) return false;
+  BaseFailure failure;
+  if (!OpenShared(g_appendGuard, 1, kOpenReadWriteDenyWrite, files.text.name, failure)) {
+    StopOnFailure(failure);
+    return false;
+  }
   while (!LockRecords(files.header, n - 1u, 1)) {
     // Delay keeps the screen current; a back end without real input returns
     // from it at once, so the rest of the step is slept here.
@@ -60,7 +64,7 @@ bool RereadForRewrite(FolderFiles& files, uint16_t n, MsgHeader& header) {
     }
   }
   uint32_t count = 0;
-  if (!ReadHeader(files.header, n, header, count)) RuntimeError(kDosReadPastEnd, "HeaderEdit");
+  if (!ReadHeader(files.header, n, header, count)) StopOnError(kDosReadPastEnd, "HeaderEdit");
   return true;
 }
 
@@ -87,16 +91,19 @@ void HeaderEdit(uint16_t n) {
   }
   FolderFiles& files = g_reader.files;
   if (!OpenFolderForWriting(g_reader.folderNumber, files)) {
-    StopWithText("\xFE Error oppening area for write - Please report this to your Brenix beta site", 2);
+    StopOnFailure(files.failure);
+    StopProgram(StopId::kOpenAreaForWrite);
   }
   // A current number left over from a bigger folder names no message here.
-  if (n > HeaderCount(files)) {
+  const uint16_t last = HeaderCount(files);
+  StopOnFailure(files.failure);
+  if (n > last) {
     CloseFolder(files);
     NoMessageBox();
     return;
   }
   uint32_t count = 0;
-  if (!ReadHeader(files.header, n, g_reader.header, count)) RuntimeError(kDosReadPastEnd, "HeaderEdit");
+  if (!ReadHeader(files.header, n, g_reader.header, count)) StopOnError(kDosReadPastEnd, "HeaderEdit");
 
   const HeaderFormTexts started{g_reader.header.FromName, g_reader.header.ToName, g_reader.header.Subject};
   HeaderFormTexts edited = started;
@@ -137,6 +144,8 @@ void HeaderEdit(uint16_t n) {
   PutText(13, 4, 11, 1, g_reader.header.Subject);
 
   WriteHeader(files, n, g_reader.header);
+
+  StopOnFailure(files.failure);
   EndRewrite(files, n);
   CloseFolder(files);
   CloseWindow();

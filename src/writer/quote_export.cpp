@@ -1,6 +1,6 @@
 #include "writer/quote_export.h"
 
-#include "platform/runtime_stop.h"
+#include "stops/stops.h"
 #include "platform/scrub.h"
 
 std::string LineExport(const uint8_t* text, uint32_t length, const std::string& mark) {
@@ -51,6 +51,6 @@ void ExportLinesToFile(DosFile& file, const uint8_t* text, uint32_t length, cons
   std::string bytes = LineExport(text, length, mark);
   const int e = bytes.empty() ? kDosOk : DosWrite(file, bytes.data(), bytes.size());
   WipeString(bytes);
-  if (e != kDosOk) RuntimeError(e, "LineExport");
+  if (e != kDosOk) StopOnError(e, "LineExport");
   DosClose(file);
 }

@@ -5,7 +5,6 @@
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
 #include "platform/dos_file.h"
-#include "platform/runtime_stop.h"
 #include "platform/scrub.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
@@ -13,6 +12,7 @@
 #include "writer/compose.h"
 #include "writer/netmail_form.h"
 #include "writer/quote_export.h"
+#include "stops/stops.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ void Finish() { g_reader.menuChoice.menu = 0; }
 
 void OpenCurrentFolder() {
   if (!OpenFolder(g_reader.folderNumber, g_reader.files)) {
-    StopWithText("\xFE Open Msg Area error - Please repor thiis to your Brenix support site", 2);
+    StopOnFailure(g_reader.files.failure);
+    StopProgram(StopId::kOpenAreaReply);
   }
 }
 
@@ -62,6 +63,7 @@ void AddressReply(NetAddress address) {
 uint16_t MessagesInFolder() {
   OpenCurrentFolder();
   const uint16_t count = HeaderCount(g_reader.files);
+  StopOnFailure(g_reader.files.failure);
   CloseFolder(g_reader.files);
   return count;
 }
@@ -127,7 +129,7 @@ void RewriteMessage(uint16_t n, bool reply) {
     WipedBuffer text(kTextBufferSize);
     uint32_t got = 0;
     if (!ReadMessage(g_reader.files, n, g_reader.header, text.data(), kTextBufferSize, got)) {
-      StopWithText("\xFE Error reading message - Please report this to your Brenix support site", 2);
+      StopProgram(StopId::kReadMessage);
     }
     if (reply) exported = kQuotationMark;
     exported += LineExport(text.data(), got, reply ? kQuotationMark : "");
@@ -164,7 +166,7 @@ void RewriteMessage(uint16_t n, bool reply) {
     return;
   }
   header.TextLength = static_cast<int32_t>(length);
-  StoreComposed(header, text, base, "\xFE Error opening area for write - Please report this to your Brenix support site");
+  StoreComposed(header, text, base, StopId::kOpenAreaToStore);
   ScrubFreeMemory();
   DrawMainScreen();
   Finish();

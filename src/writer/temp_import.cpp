@@ -2,20 +2,20 @@
 
 #include "msgbase/bbs_config.h"
 #include "platform/dos_file.h"
-#include "platform/runtime_stop.h"
+#include "stops/stops.h"
 
 uint32_t ImportTempFile(uint8_t* buffer, uint32_t capacity) {
   DosFile file;
   // Read/write deny none, as the editor may still hold the file it just saved.
   int err = DosOpen(file, TempFileName(), kOpenReadWriteDenyNone);
-  if (err != kDosOk) RuntimeError(err, "ImportTempFile");
+  if (err != kDosOk) StopOnError(err, "ImportTempFile");
 
   uint32_t length = 0;
   uint8_t chunk[4096];
   for (;;) {
     size_t got = 0;
     err = DosRead(file, chunk, sizeof chunk, got);
-    if (err != kDosOk) RuntimeError(err, "ImportTempFile");
+    if (err != kDosOk) StopOnError(err, "ImportTempFile");
     if (got == 0) break;
     for (size_t i = 0; i < got; ++i) {
       const uint8_t c = chunk[i];

@@ -1,4 +1,5 @@
 #include "msgbase/last_read.h"
+#include "stops/stops.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,8 @@ TEST(LastRead, SaveWritesTheRecordAndExtendsTheFile) {
 TEST(CheckUser, FindsTheUserWhateverTheCase) {
   BbsTree tree;
   g_reader.folderNumber = 7;
-  CheckUser();
+  BaseFailure failure;
+  EXPECT_TRUE(CheckUser(failure));
   EXPECT_EQ(g_reader.userRecordNumber, 2);
   EXPECT_EQ(g_reader.folderNumber, 1);
   EXPECT_EQ(g_folderDefinitionName, tree.Sys() + "Messages.Brx");
@@ -87,7 +89,10 @@ TEST(CheckUser, FindsTheUserWhateverTheCase) {
 TEST(CheckUser, UnknownUserStopsWithTheFileNamed) {
   BbsTree tree;
   g_reader.userName = "Nobody Here";
-  const test_support::StopOutcome stop = test_support::CaptureStop([] { CheckUser(); });
+  const test_support::StopOutcome stop = test_support::CaptureStop([] {
+    BaseFailure failure;
+    if (!CheckUser(failure) && !failure.Failed()) StopProgram(StopId::kUserNotFound, 0, g_reader.userName, UserFilePath());
+  });
   EXPECT_EQ(stop.code, 1);
   const std::string& text = stop.out;
   // FEh comes first, in whatever form the locale shows it.

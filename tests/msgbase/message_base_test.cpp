@@ -78,7 +78,8 @@ TEST_F(MessageBase, OpenFolderForWritingEmptiesTheSurvivorAndKeepsWholeFolders) 
 }
 
 TEST_F(MessageBase, OpenFolderReadsThroughAnOpenDefinitionHandle) {
-  ASSERT_TRUE(OpenShared(g_folderDefinitionFile, kFolderRecordSize, kOpenReadDenyNone, tree.Sys() + "messages.brx"));
+  BaseFailure ignored;
+  ASSERT_TRUE(OpenShared(g_folderDefinitionFile, kFolderRecordSize, kOpenReadDenyNone, tree.Sys() + "messages.brx", ignored));
   EXPECT_EQ(g_folderDefinitionFile.name, UpperCaseAscii(tree.Sys() + "messages.brx"));
   FolderFiles files;
   EXPECT_TRUE(OpenFolder(3, files));
@@ -86,30 +87,30 @@ TEST_F(MessageBase, OpenFolderReadsThroughAnOpenDefinitionHandle) {
   CloseFolder(files);
   DosClose(g_folderDefinitionFile);
   // Open for writing only: the folder cannot be read.
-  ASSERT_TRUE(OpenShared(g_folderDefinitionFile, kFolderRecordSize, kOpenWriteDenyNone, tree.Sys() + "MESSAGES.BRX"));
+  ASSERT_TRUE(OpenShared(g_folderDefinitionFile, kFolderRecordSize, kOpenWriteDenyNone, tree.Sys() + "MESSAGES.BRX", ignored));
   EXPECT_FALSE(OpenFolder(3, files));
   DosClose(g_folderDefinitionFile);
 }
 
-TEST(OpenSharedStop, MissingFileStopsWithNotFound) {
+TEST(OpenSharedFailure, MissingFileIsHandedUpWithItsName) {
   BbsTree tree;
-  EXPECT_EXIT(
-      {
-        DosFile f;
-        OpenShared(f, 1, kOpenReadDenyNone, tree.Sys() + "nothere.bbs");
-      },
-      ::testing::ExitedWithCode(1), "");
+  DosFile f;
+  BaseFailure failure;
+  EXPECT_FALSE(OpenShared(f, 1, kOpenReadDenyNone, tree.Sys() + "nothere.bbs", failure, ignored));
+  EXPECT_EQ(failure.dosError, kDosFileNotFound);
+  EXPECT_EQ(failure.path, UpperCaseAscii(tree.Sys() + "nothere.bbs"));
 }
 
 TEST_F(MessageBase, OpenSharedGivesUpOnEscWhileHeld) {
+  BaseFailure ignored;
   DosFile holder;
   ASSERT_EQ(DosOpen(holder, tree.Msg("MSGFAST.BBS"), kOpenWriteDenyWrite, 8), kDosOk);
   StuffKey(kKeyEsc);
   DosFile f;
-  EXPECT_FALSE(OpenShared(f, 8, kOpenWriteDenyWrite, tree.Msg("MSGFAST.BBS")));
+  EXPECT_FALSE(OpenShared(f, 8, kOpenWriteDenyWrite, tree.Msg("MSGFAST.BBS", ignored)));
   EXPECT_FALSE(f.IsOpen());
   DosClose(holder);
-  EXPECT_TRUE(OpenShared(f, 8, kOpenWriteDenyWrite, tree.Msg("MSGFAST.BBS")));
+  EXPECT_TRUE(OpenShared(f, 8, kOpenWriteDenyWrite, tree.Msg("MSGFAST.BBS", ignored)));
 }
 
 // ---- reading ---------------------------------------------------------------

@@ -34,9 +34,9 @@ TEST(RuntimeStopTest, Messages) {
     std::string out;
     int code;
   } cases[] = {
-      {"runtime error", [] { RuntimeError(100, "ReadHeader"); }, "Runtime error 100 at ReadHeader.\n", 100},
-      {"access denied", [] { RuntimeError(5, "WriteHeader"); }, "Runtime error 5 at WriteHeader.\n", 5},
-      {"not found", [] { NotFoundStop("C:\\BBS\\MESSAGES.BRX"); }, "\u25A0 C:\\BBS\\MESSAGES.BRX not found\n", 1},
+      {"runtime error", [] { StopWithText("Runtime error 100 at ReadHeader.\n", 100); }, "Runtime error 100 at ReadHeader.\n", 100},
+      {"access denied", [] { StopWithText("Runtime error 5 at WriteHeader.\n", 5); }, "Runtime error 5 at WriteHeader.\n", 5},
+      {"not found", [] { StopWithText("\xFE C:\\BBS\\MESSAGES.BRX not found\n", 1); }, "\u25A0 C:\\BBS\\MESSAGES.BRX not found\n", 1},
       {"text", [] { StopWithText("\xFE System Path Invalid.\r\n\xFE Please Change BRX Environment Variable.\r\n", 1); },
        "\u25A0 System Path Invalid.\r\n\u25A0 Please Change BRX Environment Variable.\r\n", 1},
       {"exit code 0", [] { StopWithText("File Tobrind.OVR not found\r\n", 0); }, "File Tobrind.OVR not found\r\n", 0},
@@ -51,21 +51,21 @@ TEST(RuntimeStopTest, Messages) {
 TEST(RuntimeStopTest, TerminalIsRestoredBeforeTheText) {
   StopOutcome o = RunStop([] {
     SetTerminalRestoreHook(&RestoreHookForTest);
-    NotFoundStop("X.BBS");
+    StopWithText("\xFE X.BBS not found\n", 1);
   });
   EXPECT_EQ(o.out, "[restored]\u25A0 X.BBS not found\n");
   EXPECT_EQ(o.code, 1);
 }
 
 TEST(RuntimeStopTest, AsciiTerminal) {
-  StopOutcome o = RunStop([] { NotFoundStop("X.BBS"); }, "C");
+  StopOutcome o = RunStop([] { StopWithText("\xFE X.BBS not found\n", 1); }, "C");
   EXPECT_EQ(o.out, "? X.BBS not found\n");
 }
 
 TEST(RuntimeStopTest, PendingStdioOutputComesFirst) {
   StopOutcome o = RunStop([] {
     std::fputs("before ", stdout);  // buffered: stdout is a pipe here
-    RuntimeError(2, "OpenConfig");
+    StopWithText("Runtime error 2 at OpenConfig.\n", 2);
   });
   EXPECT_EQ(o.out, "before Runtime error 2 at OpenConfig.\n");
   EXPECT_EQ(o.code, 2);
