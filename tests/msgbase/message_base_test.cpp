@@ -96,7 +96,7 @@ TEST(OpenSharedFailure, MissingFileIsHandedUpWithItsName) {
   BbsTree tree;
   DosFile f;
   BaseFailure failure;
-  EXPECT_FALSE(OpenShared(f, 1, kOpenReadDenyNone, tree.Sys() + "nothere.bbs", failure, ignored));
+  EXPECT_FALSE(OpenShared(f, 1, kOpenReadDenyNone, tree.Sys() + "nothere.bbs", failure));
   EXPECT_EQ(failure.dosError, kDosFileNotFound);
   EXPECT_EQ(failure.path, UpperCaseAscii(tree.Sys() + "nothere.bbs"));
 }
@@ -107,10 +107,10 @@ TEST_F(MessageBase, OpenSharedGivesUpOnEscWhileHeld) {
   ASSERT_EQ(DosOpen(holder, tree.Msg("MSGFAST.BBS"), kOpenWriteDenyWrite, 8), kDosOk);
   StuffKey(kKeyEsc);
   DosFile f;
-  EXPECT_FALSE(OpenShared(f, 8, kOpenWriteDenyWrite, tree.Msg("MSGFAST.BBS", ignored)));
+  EXPECT_FALSE(OpenShared(f, 8, kOpenWriteDenyWrite, tree.Msg("MSGFAST.BBS"), ignored));
   EXPECT_FALSE(f.IsOpen());
   DosClose(holder);
-  EXPECT_TRUE(OpenShared(f, 8, kOpenWriteDenyWrite, tree.Msg("MSGFAST.BBS", ignored)));
+  EXPECT_TRUE(OpenShared(f, 8, kOpenWriteDenyWrite, tree.Msg("MSGFAST.BBS"), ignored));
 }
 
 // ---- reading ---------------------------------------------------------------
