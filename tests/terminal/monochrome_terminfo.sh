@@ -6,6 +6,8 @@ set -euo pipefail
 BIN=$1
 GEN=$2
 tmp=$(mktemp -d)
+# One tmux server per terminal type: a server whose last session was just
+# killed may still be shutting down when the next session asks for it.
 sock="tobrind-mono-$$"
 T() { tmux -L "$sock" "$@"; }
 cleanup() { T kill-server 2>/dev/null || true; rm -rf "$tmp"; }
@@ -34,6 +36,7 @@ for term in vt100 xterm-mono xterm-256color no-such-terminal; do
     echo "skip $term: not in this system's terminfo"
     continue
   fi
+  sock="tobrind-mono-$$-$term"
   T new-session -d -s t -x 80 -y 25 \
     "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=$term BRX=$tmp/bbs $BIN; sleep 60"
   wait_for "Press Any Key To Continue"
@@ -47,6 +50,6 @@ for term in vt100 xterm-mono xterm-256color no-such-terminal; do
       has_colour "$screen" || fail "TERM=$term: no colour"
       ;;
   esac
-  T kill-session -t t
+  T kill-server
 done
 echo ok

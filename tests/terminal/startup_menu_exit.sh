@@ -72,9 +72,11 @@ grep -qF "■ Thank you for using Tobrind V1.00 by Quenlow" <<<"$screen" || fail
 # The terminal modes are as they were before the program started.
 diff <(grep -o '[-]*icanon\|[-]*echo \|[-]*isig\|[-]*ixon' "$tmp/stty0") \
   <(grep -o '[-]*icanon\|[-]*echo \|[-]*isig\|[-]*ixon' "$tmp/stty") >/dev/null || fail "terminal modes not restored"
-T kill-session -t t
+T kill-server
 
-# A terminal of 80x24 shows the size notice and goes on when it grows.
+# A terminal of 80x24 shows the size notice and goes on when it grows. (A new
+# server: the old one may still be shutting down after its last session.)
+sock="tobrind-term-$$-small"
 : >"$tmp/rc"
 T new-session -d -s t -x 80 -y 24 "$run"
 wait_for "80"
