@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/tones.h"
 #include "screen/screen_memory.h"
 #include "screen/screen_writer.h"
@@ -101,7 +102,7 @@ void InputLine(int x, int y, int length, int fg, int bg, FieldMode mode, std::st
   KeyCode key = 0;
   for (;;) {
     key = ReadKey();
-    if ((mode == kFieldUpperText || mode == kFieldYesNo) && key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 32);
+    if (mode == kFieldUpperText || mode == kFieldYesNo) key = UpperCaseAscii(key);
     if (g_inputLine.terminatingKeys.test(key)) {
       if (key != kKeyEsc) value = e.text;
       break;
@@ -275,7 +276,7 @@ void LayoutPrompt(int& x, int& y, int frameStyle, std::string prompt, int fieldL
 
 void PromptAndInput(int x, int y, int length, const std::string& prompt, int frameStyle, std::string& value) {
   if (value.size() > 80) value.resize(80);
-  value = ToUpperText(value);
+  value = UpperCaseAscii(value);
   int fieldX = x;
   LayoutPrompt(x, y, frameStyle, prompt, length, fieldX);
   InputLine(fieldX, y, length, g_inputLine.inputFg, g_inputLine.inputBg, kFieldUpperText, value);
