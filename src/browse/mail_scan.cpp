@@ -8,6 +8,7 @@
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
+#include "platform/ascii_case.h"
 #include "stops/stops.h"
 #include "platform/scrub.h"
 #include "screen/backend.h"

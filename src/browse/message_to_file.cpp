@@ -7,6 +7,7 @@
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_path.h"
 #include "platform/scrub.h"
 #include "screen/keyboard.h"
@@ -27,7 +28,7 @@ bool AskAboutExistingFile(Output& how) {
     uint8_t answer = 0;
     QuestionBox(18, 10, 14, 4, 9, " File exists - Overwrte/Append/Cancel (OAC) ", answer);
     RefreshStep();
-    if (answer >= 'a' && answer <= 'z') answer = static_cast<uint8_t>(answer - 'a' + 'A');
+    answer = UpperCaseAscii(answer);
     switch (answer) {
       case 'O':
         how = Output::kOverwrite;
@@ -233,13 +234,13 @@ void MessageToFile(uint16_t n) {
   {
     // The message is read before the file is touched, so a message that
     // cannot be copied leaves the file as it was.
-    WipedBuffer text(kCopyTextBufferSize);
-    if (!ReadMessageForCopy(n, g_reader.header, text.data(), kCopyTextBufferSize)) {
+    WipedBuffer text(kTextBufferSize);
+    if (!ReadMessageForCopy(n, g_reader.header, text.data(), kTextBufferSize)) {
       Done();
       return;
     }
-    e = how == Output::kAppend ? AppendCopy(fullName, g_reader.header, text.data(), kCopyTextBufferSize)
-                               : ReplaceWithCopy(fullName, how, g_reader.header, text.data(), kCopyTextBufferSize);
+    e = how == Output::kAppend ? AppendCopy(fullName, g_reader.header, text.data(), kTextBufferSize)
+                               : ReplaceWithCopy(fullName, how, g_reader.header, text.data(), kTextBufferSize);
   }
   if (e == kDosShortWrite) {
     DiskFullBox();

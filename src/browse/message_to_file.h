@@ -15,9 +15,6 @@
 #include "msgbase/records.h"
 #include "platform/dos_file.h"
 
-// The message text buffer of the export commands, as the folders deliver it.
-constexpr uint32_t kCopyTextBufferSize = 32001;
-
 void MessageToFile(uint16_t n);
 
 // The copy as bytes; the text ends at its first zero byte or after `size`.

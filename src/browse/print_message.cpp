@@ -93,15 +93,15 @@ void PrintMessage(uint16_t n) {
   // cannot be written (a full disk) costs the printout, not the session.
   int e = kDosOk;
   {
-    WipedBuffer text(kCopyTextBufferSize);
-    if (!ReadMessageForCopy(n, g_reader.header, text.data(), kCopyTextBufferSize)) {
+    WipedBuffer text(kTextBufferSize);
+    if (!ReadMessageForCopy(n, g_reader.header, text.data(), kTextBufferSize)) {
       g_reader.menuChoice.menu = 0;
       return;
     }
     DosFile temp;
     e = ReserveTempFile();
     if (e == kDosOk) e = DosCreate(temp, TempFileName());
-    if (e == kDosOk) e = WriteMessageCopy(temp, 77, g_reader.header, text.data(), kCopyTextBufferSize);
+    if (e == kDosOk) e = WriteMessageCopy(temp, 77, g_reader.header, text.data(), kTextBufferSize);
   }
   if (e != kDosOk) {
     RemoveTempFile();

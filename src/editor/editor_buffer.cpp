@@ -4,6 +4,7 @@
 
 #include "editor/console_input.h"
 #include "msgbase/bbs_config.h"
+#include "platform/ascii_case.h"
 #include "platform/environment.h"
 #include "stops/stops.h"
 #include "screen/keys.h"

@@ -3,6 +3,7 @@
 #include "editor/console_input.h"
 #include "editor/editor_buffer.h"
 #include "editor/editor_display.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "stops/stops.h"
 #include "screen/keys.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kTimedOut = -1;
 
-uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 bool Printable(uint8_t c) { return (c >= 32 && c <= 126) || c >= 128; }
 
 // A character from the ring or the console within n tenths of the wait, or
@@ -159,7 +159,7 @@ uint8_t ReadCtrlKCommand() {
   if (c == 0) {
     ReadEditorKey();  // an extended key after ^K means nothing
   } else {
-    switch (Upper(c)) {
+    switch (UpperCaseAscii(c)) {
       case 'U': result = kEdUp; break;
       case 'D': result = kEdDown; break;
       case 'L': result = kEdLeft; break;
@@ -200,7 +200,7 @@ uint8_t ReadCtrlQCommand(uint8_t& key) {
       ReadEditorKey();
     }
   } else {
-    switch (Upper(c)) {
+    switch (UpperCaseAscii(c)) {
       case 'F': result = kEdFind; break;
       case 'L': result = kEdFindAgain; break;
       case 'Y': result = kEdDeleteToEnd; break;
@@ -294,7 +294,7 @@ uint8_t PromptCharacter(uint8_t first) {
 
 uint8_t ReadKeyFromSet(const std::bitset<256>& set) {
   for (;;) {
-    uint8_t c = Upper(ReadEditorKey());
+    uint8_t c = UpperCaseAscii(ReadEditorKey());
     if (set[c]) {
       if (c >= 32 && c <= 126) EmitText(std::string(1, static_cast<char>(c)));
       return c;

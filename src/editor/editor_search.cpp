@@ -4,12 +4,12 @@
 #include "editor/editor_buffer.h"
 #include "editor/editor_display.h"
 #include "editor/editor_keys.h"
+#include "platform/ascii_case.h"
 #include "screen/keys.h"
 #include "screen/text_helpers.h"
 
 namespace {
 
-uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
 void EraseLastShown() { EmitText("\b \b"); }
 
@@ -26,7 +26,7 @@ void StatusLineInput(std::string& text, int limit, bool upper) {
     // Arrow and function keys arrive as several bytes; none of them is typed.
     key = PromptCharacter(key);
     if (key == 0) continue;
-    if (upper) key = Upper(key);
+    if (upper) key = UpperCaseAscii(key);
     if (key == kKeyEnter) return;
     if ((key >= 32 && key <= 126) || key >= 128) {
       if (static_cast<int>(text.size()) <= limit) {

@@ -6,20 +6,13 @@
 
 #include <cstdlib>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
 #include "platform/dir_search.h"
 #include "platform/environment.h"
 #include "platform/runtime_stop.h"
-
-std::string UpperCaseAscii(const std::string& text) {
-  std::string s = text;
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
 
 std::string TrimRight(const std::string& text) {
   size_t end = text.size();

@@ -14,7 +14,6 @@ struct BbsConfig {
 };
 extern BbsConfig g_config;
 
-std::string UpperCaseAscii(const std::string& text);
 std::string TrimRight(const std::string& text);
 std::string WithTrailingBackslash(const std::string& text);
 std::string NumberText(int32_t value);

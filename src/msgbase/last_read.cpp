@@ -4,6 +4,7 @@
 #include "msgbase/file_notices.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/termination.h"
 

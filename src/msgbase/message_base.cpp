@@ -11,6 +11,7 @@
 
 #include "msgbase/bbs_config.h"
 #include "msgbase/file_notices.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_time.h"
 #include "platform/scrub.h"
 #include "platform/termination.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int kRetryMilliseconds = 500;
 constexpr int32_t kMaxAppendLength = 65000;
 constexpr uint32_t kMaxReadSize = 65000;
-constexpr size_t kAppendRoom = 320;  // identification, tear and origin lines, terminator
 
 // One retry step while another node holds a file. Delay keeps the screen
 // current and queues keys typed meanwhile; a back end without real input

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "msgbase/bbs_config.h"
+#include "platform/ascii_case.h"
 
 uint16_t GetWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -85,10 +86,6 @@ constexpr size_t kFolderAkaOffset = 155;
 constexpr size_t kFolderNameRoom = kFolderKindOffset - kFolderNameOffset - 1;
 constexpr size_t kFolderOriginRoom = kFolderAkaOffset - kFolderOriginOffset - 1;
 
-constexpr size_t kToNameCapacity = 35;
-constexpr size_t kFromNameCapacity = 35;
-constexpr size_t kSubjectCapacity = 72;
-
 size_t RoomUntil(size_t offset, size_t end) { return std::min<size_t>(end - offset - 1, 255); }
 }  // namespace
 
@@ -147,9 +144,9 @@ MsgHeader DecodeMsgHeader(const uint8_t* p) {
   h.Reserved2 = p[32];
   h.PostDate = GetLong(p + 33);
   h.RecvDate = GetLong(p + 37);
-  h.ToName = GetString(p + 41, kToNameCapacity);
-  h.FromName = GetString(p + 77, kFromNameCapacity);
-  h.Subject = GetString(p + 113, kSubjectCapacity);
+  h.ToName = GetString(p + 41, kMsgNameCapacity);
+  h.FromName = GetString(p + 77, kMsgNameCapacity);
+  h.Subject = GetString(p + 113, kMsgSubjectCapacity);
   return h;
 }
 
@@ -167,9 +164,9 @@ void EncodeMsgHeader(const MsgHeader& h, uint8_t* p) {
   p[32] = h.Reserved2;
   PutLong(p + 33, h.PostDate);
   PutLong(p + 37, h.RecvDate);
-  PutString(p + 41, kToNameCapacity, h.ToName);
-  PutString(p + 77, kFromNameCapacity, h.FromName);
-  PutString(p + 113, kSubjectCapacity, h.Subject);
+  PutString(p + 41, kMsgNameCapacity, h.ToName);
+  PutString(p + 77, kMsgNameCapacity, h.FromName);
+  PutString(p + 113, kMsgSubjectCapacity, h.Subject);
 }
 
 void ClearMsgHeader(MsgHeader& h) { h = MsgHeader{}; }

@@ -20,6 +20,14 @@ constexpr size_t kLastReadRecordSize = 128;
 constexpr size_t kFastIndexRecordSize = 8;
 constexpr size_t kDomainFieldSize = 21;  // string of capacity 20 in CONSTANT.BRX
 
+// A message text in memory: up to 32,000 bytes and a terminating zero. Every
+// command reads and builds texts in a zero-filled buffer of this size.
+constexpr uint32_t kTextBufferSize = 32001;
+// The room AppendMessage needs behind the text it is given: the
+// identification line (at most 64), tear and origin lines (at most 255) and
+// the terminating zero.
+constexpr uint32_t kAppendRoom = 320;
+
 // Little-endian field access within a record.
 uint16_t GetWord(const uint8_t* p);
 uint32_t GetLong(const uint8_t* p);
@@ -77,6 +85,9 @@ struct FolderRecord {
 FolderRecord DecodeFolderRecord(const uint8_t* p);
 void EncodeFolderRecord(const FolderRecord& r, uint8_t* p);
 
+constexpr size_t kMsgNameCapacity = 35;     // ToName, FromName
+constexpr size_t kMsgSubjectCapacity = 72;  // Subject
+
 struct MsgHeader {
   std::array<uint8_t, kMsgHeaderSize> raw{};
   uint16_t ReplyTo = 0;
@@ -91,9 +102,9 @@ struct MsgHeader {
   uint8_t Reserved2 = 0;
   uint32_t PostDate = 0;
   uint32_t RecvDate = 0;
-  std::string ToName;    // capacity 35
-  std::string FromName;  // capacity 35
-  std::string Subject;   // capacity 72
+  std::string ToName;    // capacity kMsgNameCapacity
+  std::string FromName;  // capacity kMsgNameCapacity
+  std::string Subject;   // capacity kMsgSubjectCapacity
 };
 MsgHeader DecodeMsgHeader(const uint8_t* p);
 void EncodeMsgHeader(const MsgHeader& h, uint8_t* p);

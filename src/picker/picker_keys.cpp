@@ -4,6 +4,7 @@
 #include <string>
 
 #include "picker/picker_screen.h"
+#include "platform/ascii_case.h"
 #include "platform/dir_search.h"
 #include "platform/tones.h"
 #include "screen/screen_writer.h"
@@ -354,7 +355,7 @@ void RunPickerKeys(PickerState& s) {
   if (NoFilesCheck(s)) return;
   for (;;) {
     KeyCode key = ReadKey();
-    if (key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 'a' + 'A');
+    key = UpperCaseAscii(key);
     if (HandlePickerKey(s, key)) return;
     if (NoFilesCheck(s)) return;
   }

@@ -2,6 +2,7 @@
 
 #include "picker/picker_screen.h"
 #include "picker/picker_state.h"
+#include "platform/ascii_case.h"
 #include "platform/dir_search.h"
 #include "platform/dos_path.h"
 #include "platform/dos_time.h"
@@ -63,7 +64,7 @@ bool IsRootPath(const std::string& path) {
 }
 
 std::string DriveCurrentDirectory(char drive) {
-  if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
+  drive = UpperCaseAscii(drive);
   // Only the process's own current directory is known; on another drive
   // the root stands for it, as when DOS cannot report one.
   const std::string cur = CurrentDirectory();

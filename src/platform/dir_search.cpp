@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/dos_time.h"
 #include "platform/path_internal.h"
@@ -19,8 +20,6 @@ struct DirSearchState {
 };
 
 namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The 11-character FCB form DOS compares: name padded to 8, extension to 3.
 // In a pattern `*` fills the rest of its field with `?`.
@@ -41,7 +40,7 @@ std::string FcbForm(const std::string& text, bool pattern) {
         out.append(width - out.size(), '?');
         break;
       }
-      out += UpperAscii(c);
+      out += UpperCaseAscii(c);
     }
     out.append(width - out.size(), ' ');
     return out;
@@ -56,8 +55,7 @@ std::string ShortName(const std::string& host) {
   size_t dot = host.rfind('.');
   if (dot == 0 || dot == std::string::npos) {
     std::string base = host.substr(0, 8);
-    for (char& c : base) c = UpperAscii(c);
-    return base;
+    return UpperCaseAscii(base);
   }
   std::string base = host.substr(0, std::min<size_t>(dot, 8));
   // Only one point may stand in a DOS name; earlier ones would move the
@@ -65,8 +63,7 @@ std::string ShortName(const std::string& host) {
   std::replace(base.begin(), base.end(), '.', '_');
   std::string ext = host.substr(dot + 1, 3);
   std::string out = base + "." + ext;
-  for (char& c : out) c = UpperAscii(c);
-  return out;
+  return UpperCaseAscii(out);
 }
 
 uint32_t PackedTime(time_t t) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/path_internal.h"
 
@@ -21,12 +22,10 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    if (UpperCaseAscii(a[i]) != UpperCaseAscii(b[i])) return false;
   }
   return true;
 }
@@ -104,14 +103,14 @@ bool CanonicalizePath(const std::string& path, CanonicalPath& out) {
   std::vector<std::string> comps;
   if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') {
     out.onDrive = true;
-    out.drive = UpperAscii(path[0]);
+    out.drive = UpperCaseAscii(path[0]);
     std::string rest = path.substr(2);
     if (rest.empty() || !IsSeparator(rest[0])) {
       // Relative to the drive: the current directory when it lies on that
       // drive, otherwise the drive's root (each drive has one current
       // directory under DOS; here only the process's one can be known).
       std::string cur = CurrentDirectory();
-      if (cur.size() >= 2 && UpperAscii(cur[0]) == out.drive && cur[1] == ':') {
+      if (cur.size() >= 2 && UpperCaseAscii(cur[0]) == out.drive && cur[1] == ':') {
         AppendComponents(cur.substr(2), comps);
       }
     }
@@ -124,7 +123,7 @@ bool CanonicalizePath(const std::string& path, CanonicalPath& out) {
     std::string cur = CurrentDirectory();
     if (cur.size() >= 2 && IsDriveLetter(cur[0]) && cur[1] == ':') {
       out.onDrive = true;
-      out.drive = UpperAscii(cur[0]);
+      out.drive = UpperCaseAscii(cur[0]);
       AppendComponents(cur.substr(2), comps);
     } else {
       AppendComponents(cur, comps);
@@ -229,9 +228,7 @@ int ResolveForCreate(const std::string& dosPath, std::string& hostPath) {
 
 std::string ProgramPathCase(const std::string& path) {
   if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') {
-    std::string upper = path;
-    for (char& c : upper) c = UpperAscii(c);
-    return upper;
+    return UpperCaseAscii(path);
   }
   return path;
 }

@@ -7,6 +7,7 @@
 #include "msgbase/last_read.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_time.h"
 #include "platform/scrub.h"
 #include "reader/delete.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kReaderView = 9;
-constexpr uint32_t kTextBufferSize = 32001;
 constexpr int kShownRows = 20;
 constexpr int kViewScreenRow = 5;
 
@@ -69,8 +69,8 @@ void ShowHeader(const MsgHeader& h, uint16_t n, uint16_t count) {
   } else {
     PutText(65, 4, 1, 1, std::string(16, ' '));
   }
-  PutField(13, 2, 11, 1, h.FromName, 35);
-  PutField(13, 3, 11, 1, h.ToName, 35);
+  PutField(13, 2, 11, 1, h.FromName, kMsgNameCapacity);
+  PutField(13, 3, 11, 1, h.ToName, kMsgNameCapacity);
   PutField(13, 4, 11, 1, h.Subject, kSubjectField);
   // A subject longer than its 52 blanks runs on towards the label, as it
   // always did, but stops at column 80 and never covers the label.
@@ -281,7 +281,7 @@ void MessageViewer() {
 
   for (;;) {
     KeyCode key = ReadKey();
-    if (key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 'a' + 'A');
+    key = UpperCaseAscii(key);
     switch (key) {
       case kKeyDown:
         if (bottom < kMaxTextRows) {

@@ -13,6 +13,7 @@
 
 #include "platform/tones.h"
 #include "screen/keyboard.h"
+#include "screen/line_edit.h"
 #include "screen/line_input.h"
 #include "screen/screen_memory.h"
 #include "screen/screen_writer.h"
@@ -210,6 +211,7 @@ void FormRun(int startField) {
 
     int target = -1;    // a field to move to
     int entryPos = -1;  // where the cursor goes in it (-1: as the switch says)
+    LineEdit edit{text, fd.Capacity(), pos, f->insert};
     switch (key) {
       case kKeyEnter:
       case kKeyTab:
@@ -222,7 +224,7 @@ void FormRun(int startField) {
         break;
       case kKeyLeft:
         if (pos > 0) {
-          --pos;
+          edit.Apply(key);
         } else {
           target = fd.left;
           entryPos = 1 << 16;  // the end of the neighbour's text
@@ -230,48 +232,22 @@ void FormRun(int startField) {
         break;
       case kKeyRight:
         if (pos < lastPos(fd)) {
-          ++pos;
+          edit.Apply(key);
         } else {
           target = fd.right;
           entryPos = 0;
         }
         break;
-      case kKeyHome:
-        pos = 0;
-        break;
-      case kKeyEnd:
-        pos = lastPos(fd);
-        break;
-      case kKeyIns:
-        f->insert = !f->insert;
-        break;
-      case kKeyDel:
-        if (pos < static_cast<int>(text.size())) text.erase(static_cast<size_t>(pos), 1);
-        break;
-      case kKeyBackspace:
-        if (pos > 0) {
-          --pos;
-          if (pos < static_cast<int>(text.size())) text.erase(static_cast<size_t>(pos), 1);
-        }
-        break;
       default:
-        if (!Accepts(fd, pos, key)) {
+        if (edit.Apply(key)) break;
+        if (Accepts(fd, pos, key))
+          edit.Put(static_cast<char>(key));  // a full field takes nothing more in insert mode
+        else
           Refuse(*f);
-        } else if (f->insert) {
-          // A full field takes nothing more in insert mode.
-          if (static_cast<int>(text.size()) < fd.Capacity()) {
-            text.insert(static_cast<size_t>(pos), 1, static_cast<char>(key));
-            if (pos < fd.Capacity() - 1) ++pos;
-          }
-        } else {
-          if (pos < static_cast<int>(text.size()))
-            text[static_cast<size_t>(pos)] = static_cast<char>(key);
-          else
-            text.push_back(static_cast<char>(key));
-          if (pos < fd.Capacity() - 1) ++pos;
-        }
         break;
     }
+    pos = edit.cursor;
+    f->insert = edit.insert;
     if (target < 0) continue;
 
     // Leaving the field: the hook sees it first and may end the form.

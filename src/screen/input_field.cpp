@@ -8,6 +8,7 @@
 #include <string>
 
 #include "screen/keyboard.h"
+#include "screen/line_edit.h"
 #include "screen/line_input.h"
 #include "screen/screen_memory.h"
 #include "screen/screen_writer.h"
@@ -25,28 +26,27 @@ bool Accepts(char kind, KeyCode key) {
 void InputField(std::string& text, int shownWidth, int maxLength, int x, int y, char kind, uint8_t fill) {
   x = std::clamp(x, 1, kScreenColumns);
   const int shown = std::clamp(shownWidth, 1, kScreenColumns - x + 1);
-  const size_t max = static_cast<size_t>(std::clamp(maxLength, 1, 255));
+  const int max = std::clamp(maxLength, 1, 255);
   const uint8_t attr = MakeAttribute(g_inputLine.inputFg, g_inputLine.inputBg);
-  std::string work = text.substr(0, max);
-  // The cursor never passes the last place of a full field.
-  size_t cursor = std::min(work.size(), max - 1);
-  size_t offset = 0;
-  bool insert = g_inputLine.insertAtStart;
+  std::string work = text.substr(0, static_cast<size_t>(max));
+  LineEdit e{work, max, 0, g_inputLine.insertAtStart};
+  e.cursor = e.LastPlace();
+  int offset = 0;  // the first character shown
 
   const CursorState saved = Cursor();
   Cursor().visible = true;
-  Cursor().insertShape = insert;
+  Cursor().insertShape = e.insert;
 
   auto draw = [&] {
-    if (cursor < offset) offset = cursor;
-    if (cursor >= offset + static_cast<size_t>(shown)) offset = cursor - static_cast<size_t>(shown) + 1;
+    if (e.cursor < offset) offset = e.cursor;
+    if (e.cursor >= offset + shown) offset = e.cursor - shown + 1;
     std::string cells;
     for (int i = 0; i < shown; ++i) {
-      const size_t at = offset + static_cast<size_t>(i);
+      const size_t at = static_cast<size_t>(offset + i);
       cells += at < work.size() ? work[at] : static_cast<char>(fill);
     }
     PutAttrText(x, y, attr, cells);
-    Cursor().x = x + static_cast<int>(cursor - offset);
+    Cursor().x = x + e.cursor - offset;
     Cursor().y = y;
   };
 
@@ -61,54 +61,28 @@ void InputField(std::string& text, int shownWidth, int maxLength, int x, int y, 
       text.clear();
       break;
     }
+    if (e.Apply(key)) {
+      Cursor().insertShape = e.insert;
+      continue;
+    }
     switch (key) {
-      case kKeyLeft:
-        if (cursor > 0) --cursor;
-        break;
-      case kKeyRight:
-        if (cursor < work.size() && cursor + 1 < max) ++cursor;
-        break;
-      case kKeyHome:
-        cursor = 0;
-        break;
-      case kKeyEnd:
-        cursor = std::min(work.size(), max - 1);
-        break;
-      case kKeyIns:
-        insert = !insert;
-        Cursor().insertShape = insert;
-        break;
-      case kKeyDel:
-        if (cursor < work.size()) work.erase(cursor, 1);
-        break;
-      case kKeyBackspace:
-        if (cursor > 0) work.erase(--cursor, 1);
-        break;
       case kKeyAltD:
         work.clear();
-        cursor = 0;
+        e.cursor = 0;
         break;
       case kKeyWheelUp:
       case kKeyWheelDown:
         break;
       default:
-        if (!Accepts(kind, key)) {
+        if (Accepts(kind, key))
+          e.Put(static_cast<char>(key));
+        else
           InputBeep();
-        } else if (insert) {
-          if (work.size() < max) {
-            work.insert(cursor, 1, static_cast<char>(key));
-            if (cursor + 1 < max) ++cursor;
-          }
-        } else {
-          if (cursor < work.size()) work.erase(cursor, 1);
-          work.insert(cursor, 1, static_cast<char>(key));
-          if (cursor + 1 < max) ++cursor;
-        }
         break;
     }
   }
   offset = 0;
-  cursor = 0;
+  e.cursor = 0;
   draw();
   Cursor() = saved;
 }

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/tones.h"
 #include "screen/screen_memory.h"
 #include "screen/screen_writer.h"
+#include "screen/line_edit.h"
 #include "screen/text_helpers.h"
 #include "screen/windows.h"
 
@@ -25,26 +27,6 @@ bool IsPlainLetterOrSpace(KeyCode k) {
   if (k >= 'a' && k <= 'z') return true;
   return k >= 'A' && k <= 'Z' && k != 'N' && k != 'Y';
 }
-
-// Working state of one input.
-struct Edit {
-  std::string text;
-  int length = 1;
-  int cursor = 1;  // 1 .. length
-  bool insert = false;
-
-  void Put(char ch) {
-    const size_t at = static_cast<size_t>(cursor - 1);
-    if (insert) {
-      if (static_cast<int>(text.size()) >= length) return;
-      text.insert(at, 1, ch);
-    } else {
-      if (at < text.size()) text.erase(at, 1);
-      text.insert(std::min(at, text.size()), 1, ch);
-    }
-    if (cursor < length) ++cursor;
-  }
-};
 
 }  // namespace
 
@@ -69,17 +51,12 @@ std::string FieldDisplayText(const std::string& text, int length, bool masked) {
 
 void InputLine(int x, int y, int length, int fg, int bg, FieldMode mode, std::string& value) {
   length = std::clamp(length, 1, kScreenColumns);
-  Edit e;
-  e.length = length;
-  e.text = value.substr(0, static_cast<size_t>(length));
+  std::string text = value.substr(0, static_cast<size_t>(length));
+  LineEdit e{text, length, 0, g_inputLine.insertAtStart};
   if (x < 1 || x > kScreenColumns) x = 1;
   if (y < 1 || y > ScreenRows) y = 1;
   if (x + length - 1 > kScreenColumns) x = kScreenColumns + 1 - length;
-  if (g_inputLine.cursorAtStart)
-    e.cursor = 1;
-  else
-    e.cursor = static_cast<int>(e.text.size()) < length ? static_cast<int>(e.text.size()) + 1 : length;
-  e.insert = g_inputLine.insertAtStart;
+  if (!g_inputLine.cursorAtStart) e.cursor = e.LastPlace();
   bool masked = false;
   if (mode == kFieldMaskedText) {
     mode = kFieldText;
@@ -93,7 +70,7 @@ void InputLine(int x, int y, int length, int fg, int bg, FieldMode mode, std::st
   const uint8_t attr = MakeAttribute(fg, bg);
   auto redraw = [&] {
     PutAttrText(x, y, attr, FieldDisplayText(e.text, length, masked));
-    PutCursor(x + e.cursor - 1, y);
+    PutCursor(x + e.cursor, y);
   };
   redraw();
 
@@ -101,7 +78,7 @@ void InputLine(int x, int y, int length, int fg, int bg, FieldMode mode, std::st
   KeyCode key = 0;
   for (;;) {
     key = ReadKey();
-    if ((mode == kFieldUpperText || mode == kFieldYesNo) && key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 32);
+    if (mode == kFieldUpperText || mode == kFieldYesNo) key = UpperCaseAscii(key);
     if (g_inputLine.terminatingKeys.test(key)) {
       if (key != kKeyEsc) value = e.text;
       break;
@@ -111,7 +88,7 @@ void InputLine(int x, int y, int length, int fg, int bg, FieldMode mode, std::st
     auto accept = [&](KeyCode ch) {
       if (first && g_inputLine.clearOnFirstKey) {
         e.text.clear();
-        e.cursor = 1;
+        e.cursor = 0;
       }
       e.Put(static_cast<char>(ch));
     };
@@ -119,38 +96,28 @@ void InputLine(int x, int y, int length, int fg, int bg, FieldMode mode, std::st
     const bool signModes = mode == kFieldInteger || mode == kFieldLongInteger || mode == kFieldDecimal;
     switch (key) {
       case kKeyRowRight:
-      case kKeyRight:
-        if (e.cursor < length && e.cursor <= static_cast<int>(e.text.size())) ++e.cursor;
+        e.Apply(kKeyRight);
         break;
       case kKeyRowLeft:
+        e.Apply(kKeyLeft);
+        break;
+      case kKeyRight:
       case kKeyLeft:
-        if (e.cursor > 1) --e.cursor;
-        break;
       case kKeyHome:
-        e.cursor = 1;
-        break;
       case kKeyEnd:
-        if (e.cursor < length)
-          e.cursor = static_cast<int>(e.text.size()) < length ? static_cast<int>(e.text.size()) + 1 : length;
+      case kKeyDel:
+      case kKeyBackspace:
+        e.Apply(key);
         break;
       case kKeyIns:
         if (mode != kFieldYesNo) {
-          e.insert = !e.insert;
+          e.Apply(key);
           setShape();
-        }
-        break;
-      case kKeyDel:
-        if (e.cursor <= static_cast<int>(e.text.size())) e.text.erase(static_cast<size_t>(e.cursor - 1), 1);
-        break;
-      case kKeyBackspace:
-        if (e.cursor > 1) {
-          --e.cursor;
-          if (e.cursor <= static_cast<int>(e.text.size())) e.text.erase(static_cast<size_t>(e.cursor - 1), 1);
         }
         break;
       case kKeyAltD:
         e.text.clear();
-        e.cursor = 1;
+        e.cursor = 0;
         break;
       case kKeyEsc:
         if (g_inputLine.escEnds)
@@ -167,7 +134,7 @@ void InputLine(int x, int y, int length, int fg, int bg, FieldMode mode, std::st
         break;
       case '+':
       case '-':
-        if (textModes || (signModes && e.cursor == 1))
+        if (textModes || (signModes && e.cursor == 0))
           accept(key);
         else
           InputBeep();
@@ -275,7 +242,7 @@ void LayoutPrompt(int& x, int& y, int frameStyle, std::string prompt, int fieldL
 
 void PromptAndInput(int x, int y, int length, const std::string& prompt, int frameStyle, std::string& value) {
   if (value.size() > 80) value.resize(80);
-  value = ToUpperText(value);
+  value = UpperCaseAscii(value);
   int fieldX = x;
   LayoutPrompt(x, y, frameStyle, prompt, length, fieldX);
   InputLine(fieldX, y, length, g_inputLine.inputFg, g_inputLine.inputBg, kFieldUpperText, value);

@@ -16,6 +16,7 @@
 // the screen from its start and redraws itself over that copy after every
 // key, so a key hook may open and close windows of its own while the menu is
 // open. The copy is put back before RunMenu returns.
+#include "platform/ascii_case.h"
 #include "screen/menu.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ void Draw(const std::vector<PullDown>& menus, int menu, int item) {
 char HotLetter(const std::string& s) {
   for (char c : s) {
     if (c == ' ') continue;
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    return UpperCaseAscii(c);
   }
   return 0;
 }
@@ -199,7 +200,7 @@ void RunMenu(const MenuDefinition& def, uint8_t& menu, uint8_t& item) {
         break;
       default:
         if (g_settings.hotLetters && key >= 32 && key < 127) {
-          const char want = (key >= 'a' && key <= 'z') ? static_cast<char>(key - 32) : static_cast<char>(key);
+          const char want = static_cast<char>(UpperCaseAscii(key));
           const auto& items = menus[static_cast<size_t>(m - 1)].items;
           for (int i = 0; i < itemCount(m); ++i) {
             if (HotLetter(items[static_cast<size_t>(i)]) == want) {

@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include "platform/ascii_case.h"
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+namespace {
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -53,24 +52,14 @@ std::string FitCentre(const std::string& text, int width, char pad) {
   return std::string(left, pad) + text + std::string(w - text.size() - left, pad);
 }
 
-std::string ToUpperText(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = UpperAscii(c);
-  return out;
-}
-
-std::string ToLowerText(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = LowerAscii(c);
-  return out;
-}
+std::string Cut(const std::string& text, size_t capacity) { return text.substr(0, capacity); }
 
 std::string ToTitleCase(const std::string& text) {
-  std::string out = ToLowerText(text);
+  std::string out = LowerCaseAscii(text);
   bool wordStart = true;
   for (char& c : out) {
     if (c >= 'a' && c <= 'z' && wordStart) {
-      c = UpperAscii(c);
+      c = UpperCaseAscii(c);
       wordStart = false;
     } else if (c == ' ' && !wordStart) {
       wordStart = true;
@@ -81,7 +70,7 @@ std::string ToTitleCase(const std::string& text) {
 
 std::string RemoveChar(char kind, char ch, const std::string& text) {
   std::string out = text;
-  switch (UpperAscii(kind)) {
+  switch (UpperCaseAscii(kind)) {
     case 'L': {
       size_t n = 0;
       while (n < out.size() && out[n] == ch) ++n;
@@ -210,7 +199,7 @@ uint16_t LeadingNumber(const std::string& text) {
 std::string UpperNoTrail(const std::string& text) {
   std::string out = text;
   DropTrailingSpaces(out);
-  return ToUpperText(out);
+  return UpperCaseAscii(out);
 }
 
 void DropTrailingSpaces(std::string& text) {

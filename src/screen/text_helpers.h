@@ -1,14 +1,15 @@
 // Small pure functions on byte strings: fitting into columns, case, trimming,
-// searching and number conversion.
+// searching and number conversion. ASCII case: platform/ascii_case.h.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 std::string FitLeft(const std::string& text, int width, char pad);
 std::string FitRight(const std::string& text, int width, char pad);
 std::string FitCentre(const std::string& text, int width, char pad);
-std::string ToUpperText(const std::string& text);
-std::string ToLowerText(const std::string& text);
+// The text cut to at most `capacity` characters, as a record field holds it.
+std::string Cut(const std::string& text, size_t capacity);
 std::string ToTitleCase(const std::string& text);
 std::string RemoveChar(char kind, char ch, const std::string& text);
 int LastIndexOf(char ch, const std::string& text);

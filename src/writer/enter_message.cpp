@@ -6,11 +6,13 @@
 #include "app/startup.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/scrub.h"
 #include "screen/form.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
+#include "screen/text_helpers.h"
 #include "screen/windows.h"
 #include "writer/compose.h"
 #include "writer/netmail_form.h"
@@ -19,16 +21,6 @@
 namespace {
 
 constexpr uint8_t kActionAccept = 99;
-// The message text buffer: 32,001 bytes as everywhere in the program, plus the
-// room AppendMessage copies behind the text (identification, tear and origin
-// lines and the terminating zero) in every folder kind, so that a local text
-// of the full 32,000 bytes keeps the room AppendMessage relies on.
-constexpr uint32_t kTextBufferSize = 32001;
-constexpr uint32_t kAppendRoom = 320;
-constexpr size_t kNameCapacity = 35;
-constexpr size_t kSubjectCapacity = 72;
-
-uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 32) : key; }
 
 // Asks one of the yes/no questions until the key is Y, N or Enter; returns
 // the upper-cased key.
@@ -36,13 +28,9 @@ uint8_t AskYesNo(int x, const std::string& question) {
   uint8_t answer = 0;
   do {
     QuestionBox(x, 10, 14, 4, 9, question, answer);
-    answer = UpperKey(answer);
+    answer = UpperCaseAscii(answer);
   } while (answer != 'Y' && answer != 'N' && answer != kKeyEnter);
   return answer;
-}
-
-std::string Cut(const std::string& text, size_t capacity) {
-  return text.size() > capacity ? text.substr(0, capacity) : text;
 }
 
 void Finish() { g_reader.menuChoice.menu = 0; }
@@ -137,19 +125,21 @@ void EnterMessage() {
     return;
   }
 
-  header.FromName = Cut(from, kNameCapacity);
-  header.ToName = Cut(to, kNameCapacity);
+  header.FromName = Cut(from, kMsgNameCapacity);
+  header.ToName = Cut(to, kMsgNameCapacity);
   // A netmail file attach or file request carries the file's name as its
   // subject, as the netmail form showed it; the typed subject gives way.
   const bool fileSubject =
       kind == kFolderNetmail && (TestBit(kNetFileAttach, header.NetAttr) || TestBit(kNetFileRequest, header.NetAttr));
-  if (!fileSubject) header.Subject = Cut(subject, kSubjectCapacity);
+  if (!fileSubject) header.Subject = Cut(subject, kMsgSubjectCapacity);
   FormRelease();
 
   Draft base;
   base.kind = DraftKind::kNewMessage;
   base.folder = g_reader.folderNumber;
   base.header = header;
+  // The room AppendMessage copies behind the text is added in every folder
+  // kind, so that a local text of the full 32,000 bytes keeps it too.
   WipedBuffer text(kTextBufferSize + kAppendRoom);
   uint32_t length = 0;
   const uint16_t result = EditAndImport(0, base, text, length, 12);

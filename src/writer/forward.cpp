@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kTextBufferSize = 32001;
-constexpr uint32_t kAppendRoom = 320;
-
 void Finish() { g_reader.menuChoice.menu = 0; }
 
 void NoMessageBox() {

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr size_t kNameCapacity = 35;
-constexpr size_t kSubjectCapacity = 72;
 constexpr size_t kNameWidth = 25;
 constexpr size_t kSubjectWidth = 66;
 constexpr int kLockRetryMilliseconds = 500;
@@ -34,11 +32,6 @@ void NoMessageBox() {
 std::string Chosen(const std::string& started, const std::string& edited, const std::string& whole, size_t width) {
   if (edited == started) return whole;
   return edited.substr(0, width);
-}
-
-std::string Cut(std::string text, size_t capacity) {
-  if (text.size() > capacity) text.resize(capacity);
-  return text;
 }
 
 // The protection of a header rewrite: the folder's text file held deny-write,
@@ -79,9 +72,9 @@ void ApplyHeaderEdit(MsgHeader& header, const HeaderFormTexts& started, const He
   const std::string from = Chosen(started.from, edited.from, header.FromName, kNameWidth);
   const std::string to = Chosen(started.to, edited.to, header.ToName, kNameWidth);
   const std::string subject = Chosen(started.subject, edited.subject, header.Subject, kSubjectWidth);
-  header.FromName = Cut(ToTitleCase(from), kNameCapacity);
-  header.ToName = Cut(ToTitleCase(to), kNameCapacity);
-  header.Subject = Cut(subject, kSubjectCapacity);
+  header.FromName = Cut(ToTitleCase(from), kMsgNameCapacity);
+  header.ToName = Cut(ToTitleCase(to), kMsgNameCapacity);
+  header.Subject = Cut(subject, kMsgSubjectCapacity);
 }
 
 void HeaderEdit(uint16_t n) {

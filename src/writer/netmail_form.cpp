@@ -9,13 +9,13 @@
 #include "screen/form.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
+#include "screen/text_helpers.h"
 #include "screen/windows.h"
 #include "writer/enter_message.h"
 
 namespace {
 
 constexpr uint8_t kActionAccept = 99;
-constexpr size_t kSubjectCapacity = 72;
 constexpr size_t kPickedNameCapacity = 80;
 
 // The address form's hook: leaving the point field ends the form.
@@ -44,10 +44,6 @@ void RunAddressForm(AddressTexts& t) {
   FormHook(AddressFormHook);
   // ESC ends the form too; the texts are used as they stand either way.
   FormRun(1);
-}
-
-std::string Cut(const std::string& text, size_t capacity) {
-  return text.size() > capacity ? text.substr(0, capacity) : text;
 }
 
 }  // namespace
@@ -123,7 +119,7 @@ void NetmailForm(uint8_t& action, const NetAddress* start) {
         // name it gives after ESC.
         fileAttach = true;
         PutText(42, 13, 15, 1, "Yes");
-        header.Subject = Cut(Cut(picked, kPickedNameCapacity), kSubjectCapacity);
+        header.Subject = Cut(Cut(picked, kPickedNameCapacity), kMsgSubjectCapacity);
         break;
       }
       case '5': {
@@ -131,7 +127,7 @@ void NetmailForm(uint8_t& action, const NetAddress* start) {
         PutTextCentredIn(19, 60, 18, 15, 1, "File to request");
         std::string requested;
         InputField(requested, 36, 36, 22, 20, 'T', 176);
-        header.Subject = Cut(requested, kSubjectCapacity);
+        header.Subject = Cut(requested, kMsgSubjectCapacity);
         CloseWindow();
         fileRequest = true;
         PutText(42, 14, 15, 1, "Yes");

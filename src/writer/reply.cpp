@@ -4,10 +4,12 @@
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/scrub.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
+#include "screen/text_helpers.h"
 #include "screen/windows.h"
 #include "writer/compose.h"
 #include "writer/netmail_form.h"
@@ -16,22 +18,11 @@
 
 namespace {
 
-// The answered message's text is read into the program's 32,001-byte buffer.
-constexpr uint32_t kTextBufferSize = 32001;
-constexpr size_t kNameCapacity = 35;
-constexpr size_t kSubjectCapacity = 72;
-
-std::string Cut(const std::string& text, size_t capacity) {
-  return text.size() > capacity ? text.substr(0, capacity) : text;
-}
-
-uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 32) : key; }
-
 bool AskPrivate() {
   uint8_t answer = 0;
   do {
     QuestionBox(23, 10, 14, 4, 9, " Is this message private ? y/N ", answer);
-    answer = UpperKey(answer);
+    answer = UpperCaseAscii(answer);
   } while (answer != 'Y' && answer != 'N' && answer != kKeyEnter);
   return answer == 'Y';
 }
@@ -74,8 +65,8 @@ MsgHeader ReplyHeader(const MsgHeader& answered, uint16_t answeredNumber, const 
                       bool isPrivate) {
   MsgHeader h = answered;
   h.ToName = answered.FromName;
-  h.FromName = Cut(userName, kNameCapacity);
-  h.Subject = Cut("RE: " + answered.Subject, kSubjectCapacity);
+  h.FromName = Cut(userName, kMsgNameCapacity);
+  h.Subject = Cut("RE: " + answered.Subject, kMsgSubjectCapacity);
   h.ReplyTo = answeredNumber;
   h.SeeAlso = 0;
   h.DestAddress = NetAddress{};

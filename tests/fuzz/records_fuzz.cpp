@@ -127,7 +127,7 @@ void FolderOperations(const uint8_t* data, size_t size) {
   // An append with a reply chain through whatever the headers say.
   const size_t textBefore = FileSize(msg + "AREA1/MSGT001.BBS");
   const size_t fastBefore = FileSize(msg + "MSGFAST.BBS");
-  std::vector<uint8_t> text(5 + 320, 0);
+  std::vector<uint8_t> text(5 + kAppendRoom, 0);
   std::memcpy(text.data(), "fuzz\r", 5);
   MsgHeader h;
   ClearMsgHeader(h);

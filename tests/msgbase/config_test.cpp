@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "msgbase/bbs_config.h"
+#include "platform/ascii_case.h"
 #include "platform/environment.h"
 
 namespace {

@@ -187,7 +187,7 @@ inline uint16_t Append(uint16_t folder, const std::string& to, const std::string
                        MsgHeader* out = nullptr) {
   FolderFiles files;
   if (!OpenFolder(folder, files)) return 0;
-  std::vector<uint8_t> buffer(body.size() + 320, 0xEE);
+  std::vector<uint8_t> buffer(body.size() + kAppendRoom, 0xEE);
   std::copy(body.begin(), body.end(), buffer.begin());
   MsgHeader h = NewHeader(to, "Test", body.size());
   h.ReplyTo = replyTo;

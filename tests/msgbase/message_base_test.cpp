@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "fixture.h"
+#include "platform/ascii_case.h"
 #include "screen/keyboard.h"
 
 namespace {
@@ -268,7 +269,7 @@ TEST_F(MessageBase, AppendToEachFolderKindByteForByte) {
     Bytes exportBefore = ReadBytes(tree.Msg("MSGEXPRT.BBS"));
     FolderFiles files;
     ASSERT_TRUE(OpenFolder(c.folder, files));
-    std::vector<uint8_t> buffer(body.size() + 320, 0xEE);
+    std::vector<uint8_t> buffer(body.size() + kAppendRoom, 0xEE);
     std::copy(body.begin(), body.end(), buffer.begin());
     MsgHeader h = NewHeader("Anna Bell", "Greetings", body.size());
     h.DestAddress = {1, 2, 3, 0};  // kept in netmail only
@@ -329,7 +330,7 @@ TEST_F(MessageBase, AppendLengthLimits) {
     Bytes textBefore = ReadBytes(tree.Text(1)), headerBefore = ReadBytes(tree.Header(1));
     FolderFiles files;
     ASSERT_TRUE(OpenFolder(1, files));
-    std::vector<uint8_t> buffer(65001 + 320, 'q');
+    std::vector<uint8_t> buffer(65001 + kAppendRoom, 'q');
     MsgHeader h = NewHeader("Bob", "long", 0);
     h.TextLength = c.length;
     EXPECT_EQ(AppendMessage(files, h, buffer.data(), "Tobrind V1.00"), c.number) << c.length;
@@ -349,7 +350,7 @@ TEST_F(MessageBase, TearLineIsCutAt79) {
   std::string id(120, 'I');
   FolderFiles files;
   ASSERT_TRUE(OpenFolder(3, files));
-  std::vector<uint8_t> buffer(2 + 320, 0);
+  std::vector<uint8_t> buffer(2 + kAppendRoom, 0);
   buffer[0] = 'x';
   MsgHeader h = NewHeader("Bob", "s", 1);
   ASSERT_EQ(AppendMessage(files, h, buffer.data(), id), 1);
@@ -364,7 +365,7 @@ TEST_F(MessageBase, TearAndOriginLinesAreCutTo255) {
   PutStr(g_config.system.raw.data() + 4784, std::string(250, 'O'));  // folder 6 uses the default origin
   FolderFiles files;
   ASSERT_TRUE(OpenFolder(6, files));
-  std::vector<uint8_t> buffer(2 + 320, 0xEE);
+  std::vector<uint8_t> buffer(2 + kAppendRoom, 0xEE);
   buffer[0] = 'x';
   MsgHeader h = NewHeader("Bob", "s", 1);
   ASSERT_EQ(AppendMessage(files, h, buffer.data(), "Tobrind V1.00"), 1);

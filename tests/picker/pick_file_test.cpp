@@ -9,6 +9,7 @@
 #include "picker/file_picker.h"
 #include "picker/picker_state.h"
 #include "picker/picker_support.h"
+#include "platform/ascii_case.h"
 #include "platform/platform_test_util.h"
 #include "screen/services_support.h"
 #include "screen/screen_writer.h"
@@ -141,7 +142,7 @@ TEST_F(PickFileTest, ScriptedChoices) {
     // Names typed in a dialog come back upper-cased; the host resolves
     // them without regard to case.
     const bool typedPath = std::string(c.what).find("Alt-C to") != std::string::npos;
-    const std::string expected = Replace(c.result, "{root}", typedPath ? ToUpperText(root) : root);
+    const std::string expected = Replace(c.result, "{root}", typedPath ? UpperCaseAscii(root) : root);
     EXPECT_EQ(result_, expected) << c.what;
     EXPECT_EQ(services_test::g_bells, 0) << c.what;
     // The keys after the script are ESC; the picker must have read none of them.

@@ -37,10 +37,6 @@ class ExportScenario : public ReadingScenario {
     return "<Alt-C> \"" + path + "\" <Enter> \"" + name + "\" <Enter> ";
   }
   bool TempFileLeft() const { return writing::TempFileLeft(Bbs()); }
-  static std::string ToUpper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-  }
 
   fs::path root;
   std::string lpt;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "support/scenario.h"
 
 namespace writing {
@@ -49,8 +50,7 @@ std::vector<std::string> FilesLike(const std::filesystem::path& dir, Test test) 
 inline bool TempFileLeft(const std::filesystem::path& dir) {
   // The old shared name counts too: nothing may create it any more.
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    std::string name = e.path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string name = UpperCaseAscii(e.path().filename().string());
     if (IsTempFileName(name) || name == "QXTEMP.TMP") return true;
   }
   return false;

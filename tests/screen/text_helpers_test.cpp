@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "screen/text_helpers.h"
 
 namespace {
@@ -23,8 +24,8 @@ TEST(TextHelpers, Fit) {
 }
 
 TEST(TextHelpers, CaseChanges) {
-  EXPECT_EQ(ToUpperText("abc XyZ \x84"), "ABC XYZ \x84");
-  EXPECT_EQ(ToLowerText("ABC xYz \x8E"), "abc xyz \x8E");
+  EXPECT_EQ(UpperCaseAscii("abc XyZ \x84"), "ABC XYZ \x84");
+  EXPECT_EQ(LowerCaseAscii("ABC xYz \x8E"), "abc xyz \x8E");
   struct Case { const char* text; const char* want; } cases[] = {
       {"1st street", "1St Street"}, {"o'brien", "O'brien"}, {"JOHN  SMITH", "John  Smith"},
       {"", ""},                     {" leading", " Leading"}, {"a-b c", "A-b C"},
