@@ -19,6 +19,11 @@ extern std::string g_folderDefinitionName;  // named at start-up (CheckUser)
 // Opens an existing file, waiting while another node holds it; ESC typed
 // while waiting gives up (false). A missing file stops the program
 // (" not found", exit 1); other errors stop with a run-time error.
+// The "ESC pressed?" test that wait polls. The message base reads no keys of
+// its own: whoever owns the keyboard hands it the test once, at start-up.
+// Without one a wait goes on until the file is free.
+using EscPressedTest = bool (*)();
+void SetEscPressedTest(EscPressedTest test);
 bool OpenShared(DosFile& f, uint32_t recordSize, uint8_t mode, const std::string& path);
 bool OpenFolder(uint16_t folder, FolderFiles& files);
 bool OpenFolderForWriting(uint16_t folder, FolderFiles& files);
