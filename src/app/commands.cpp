@@ -1,6 +1,6 @@
 #include "app/commands.h"
 
-#include "app/main_screen.h"
+#include "screen/main_screen.h"
 #include "app/startup.h"
 #include "browse/mail_scan.h"
 #include "browse/message_list.h"

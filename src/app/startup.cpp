@@ -8,7 +8,7 @@
 
 #include "app/configuration.h"
 #include "app/dispatch.h"
-#include "app/main_screen.h"
+#include "screen/main_screen.h"
 #include "editor/console_input.h"
 #include "editor/editor_display.h"
 #include "msgbase/last_read.h"
@@ -19,21 +19,13 @@
 #include "platform/environment.h"
 #include "platform/scrub.h"
 #include "screen/backend.h"
+#include "screen/form_colours.h"
 #include "screen/keyboard.h"
 #include "screen/line_input.h"
 #include "screen/screen_memory.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
 #include "stops/stops.h"
-
-std::array<int, 9> FormColours{};
-
-namespace {
-
-constexpr std::array<int, 9> kColourForms{14, 1, 1, 14, 4, 15, 1, 15, 1};
-constexpr std::array<int, 9> kMonochromeForms{15, 7, 0, 0, 7, 0, 7, 15, 0};
-
-}  // namespace
 
 void StartUp() {
   ScrubFreeMemory();
@@ -45,6 +37,7 @@ void StartUp() {
   StartDisplay();
   InitScreenServices();
   InitKeyboard();
+  SetEscPressedTest(&EscTyped);
   InitScreenWriter();
   InitInputLine();
   InitFilePicker();
@@ -54,7 +47,7 @@ void StartUp() {
   CloseFolder(g_reader.files);
   RefreshStep();
 
-  FormColours = IsColourScreen() ? kColourForms : kMonochromeForms;
+  ChooseFormColours();
   BlankArea(1, 1, 80, ScreenRows, 0, 0);
   BaseFailure failure;
   if (!CheckUser(failure)) {
@@ -63,6 +56,7 @@ void StartUp() {
   }
   g_reader.versionText = "Tobrind V1.00";
   g_reader.folderName = kNoFolderName;
+  SetMainScreenTexts(&g_reader.versionText, &g_reader.folderName);
   DrawMainScreen();
   ShowAboutBox();
   g_reader.lastCommand = ReaderCommand::kStart;

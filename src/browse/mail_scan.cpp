@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_screen.h"
+#include "screen/main_screen.h"
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"

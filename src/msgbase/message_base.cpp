@@ -15,7 +15,7 @@
 #include "platform/dos_time.h"
 #include "platform/scrub.h"
 #include "platform/termination.h"
-#include "screen/keyboard.h"
+#include "screen/keyboard.h"  // Delay: the frame is sent before each retry pause
 
 DosFile g_folderDefinitionFile;
 std::string g_folderDefinitionName;
@@ -187,7 +187,11 @@ std::string UpdateMessageCount(uint16_t folder, uint16_t count, BaseFailure& fai
   return e == kDosOk ? std::string() : IndexNotWritten("MSGCOUNT.BBS", e);
 }
 
+EscPressedTest g_escPressed = nullptr;
+
 }  // namespace
+
+void SetEscPressedTest(EscPressedTest test) { g_escPressed = test; }
 
 bool OpenShared(DosFile& f, uint32_t recordSize, uint8_t mode, const std::string& path, BaseFailure& failure) {
   const std::string name = UpperCaseAscii(path);
@@ -199,7 +203,7 @@ bool OpenShared(DosFile& f, uint32_t recordSize, uint8_t mode, const std::string
     if (e != kDosSharingViolation) return OpenFailed(failure, f, name, e);
     if (!notice) notice.emplace(name, true);
     RetryPause();
-    if (KeyPressed() && ReadKey() == kKeyEsc) return false;
+    if (g_escPressed != nullptr && g_escPressed()) return false;
   }
 }
 

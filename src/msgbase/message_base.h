@@ -19,6 +19,11 @@ extern std::string g_folderDefinitionName;  // named at start-up (CheckUser)
 // Opens an existing file, waiting while another node holds it; ESC typed
 // while waiting gives up (false). Any other failure is false with the file,
 // its error and the reason in `failure`; waiting would never end it.
+// The "ESC pressed?" test that wait polls. The message base reads no keys of
+// its own: whoever owns the keyboard hands it the test once, at start-up.
+// Without one a wait goes on until the file is free.
+using EscPressedTest = bool (*)();
+void SetEscPressedTest(EscPressedTest test);
 bool OpenShared(DosFile& f, uint32_t recordSize, uint8_t mode, const std::string& path, BaseFailure& failure);
 // The folder operations note a file failure in files.failure and give up
 // (false, 0); the caller hands it to its stop decision.

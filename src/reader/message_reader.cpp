@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/main_screen.h"
+#include "screen/main_screen.h"
 #include "msgbase/bbs_config.h"
 #include "msgbase/last_read.h"
 #include "msgbase/message_base.h"

@@ -127,6 +127,8 @@ bool KeyPressed() {
   return !s.queue.empty();
 }
 
+bool EscTyped() { return KeyPressed() && ReadKey() == kKeyEsc; }
+
 void WaitForKey() { FillQueue(-1); }
 
 bool WaitForKeyFor(int milliseconds) { return FillQueue(milliseconds < 0 ? 0 : milliseconds, true); }

@@ -21,6 +21,9 @@ struct KeyEvent {
 KeyCode ReadKey();
 // True when a key is waiting (does not wait, does not read).
 bool KeyPressed();
+// True when a key is waiting and it is ESC. A waiting key is read either way:
+// a loop that polls this while it waits drops the other keys typed meanwhile.
+bool EscTyped();
 // Waits until a key is available without reading it.
 void WaitForKey();
 // Waits up to ms; true when a key became available (it is not read).

@@ -199,7 +199,7 @@ void RunMenu(const MenuDefinition& def, uint8_t& menu, uint8_t& item) {
         it = itemCount(m);
         break;
       default:
-        if (g_settings.hotLetters && key >= 32 && key < 127) {
+        if (g_settings.hotLetters && key >= kKeySpace && key < kKeyRubout) {
           const char want = static_cast<char>(UpperCaseAscii(key));
           const auto& items = menus[static_cast<size_t>(m - 1)].items;
           for (int i = 0; i < itemCount(m); ++i) {

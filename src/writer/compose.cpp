@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/main_screen.h"
+#include "screen/main_screen.h"
 #include "editor/editor_core.h"
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "app/main_screen.h"
-#include "app/startup.h"
+#include "screen/main_screen.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/scrub.h"
 #include "screen/form.h"
+#include "screen/form_colours.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/text_helpers.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/main_screen.h"
+#include "screen/main_screen.h"
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"

@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "app/startup.h"
 #include "msgbase/reader_state.h"
 #include "msgbase/records.h"
 #include "picker/file_picker.h"
 #include "screen/form.h"
+#include "screen/form_colours.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/text_helpers.h"

@@ -1,6 +1,6 @@
 #include "writer/reply.h"
 
-#include "app/main_screen.h"
+#include "screen/main_screen.h"
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"

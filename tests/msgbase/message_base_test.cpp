@@ -20,7 +20,10 @@ namespace fs = std::filesystem;
 
 class MessageBase : public ::testing::Test {
  protected:
-  void SetUp() override { FixClock(); }
+  void SetUp() override {
+    FixClock();
+    SetEscPressedTest(&EscTyped);
+  }
   void TearDown() override { SetFakeNow(nullptr); }
   BbsTree tree;
 };
@@ -112,6 +115,23 @@ TEST_F(MessageBase, OpenSharedGivesUpOnEscWhileHeld) {
   EXPECT_FALSE(f.IsOpen());
   DosClose(holder);
   EXPECT_TRUE(OpenShared(f, 8, kOpenWriteDenyWrite, tree.Msg("MSGFAST.BBS"), ignored));
+}
+
+// The wait polls the test it was handed and reads no key itself: a key typed
+// meanwhile stays for whoever reads the keyboard next.
+TEST_F(MessageBase, OpenSharedGivesUpWhenTheHandedTestSaysSo) {
+  DosFile holder;
+  ASSERT_EQ(DosOpen(holder, tree.Msg("MSGFAST.BBS"), kOpenWriteDenyWrite, 8), kDosOk);
+  static int polls = 0;
+  polls = 0;
+  SetEscPressedTest([] { return ++polls == 2; });
+  StuffKey('x');
+  DosFile f;
+  EXPECT_FALSE(OpenShared(f, 8, kOpenWriteDenyWrite, tree.Msg("MSGFAST.BBS")));
+  EXPECT_EQ(polls, 2);
+  ASSERT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'x');
+  DosClose(holder);
 }
 
 // ---- reading ---------------------------------------------------------------

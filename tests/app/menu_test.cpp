@@ -1,9 +1,8 @@
 #include "screen/menu.h"
 
 #include "app/dispatch.h"
-
 #include "screen/screen_writer.h"
-#include "services_support.h"
+#include "screen/services_support.h"
 
 namespace services_test {
 namespace {

@@ -1,13 +1,16 @@
-#include "app/main_screen.h"
+#include "screen/main_screen.h"
 
 #include <string>
 
-#include "msgbase/reader_state.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
 
 namespace {
+
+const std::string kNoText;
+const std::string* g_versionText = &kNoText;
+const std::string* g_folderName = &kNoText;
 
 // The program's and author's names with a blank after every letter.
 std::string LetterSpaced(const std::string& text) {
@@ -21,15 +24,20 @@ std::string LetterSpaced(const std::string& text) {
 
 }  // namespace
 
+void SetMainScreenTexts(const std::string* version, const std::string* folderName) {
+  g_versionText = version;
+  g_folderName = folderName;
+}
+
 void DrawMainScreen() {
   FillArea(1, 1, 80, 25, 15, 0, 0xB0);
   FillArea(1, 1, 80, 1, 1, 4, ' ');
   FillArea(1, 25, 80, 25, 1, 4, ' ');
   PutText(3, 1, 15, 4, "Vantorra");
-  PutText(35, 1, 15, 4, g_reader.versionText);
+  PutText(35, 1, 15, 4, *g_versionText);
   PutText(68, 1, 15, 4, "Quenlow");
   PutText(2, 25, 15, 4, "Current Folder :");
-  PutText(19, 25, 14, 4, g_reader.folderName);
+  PutText(19, 25, 14, 4, *g_folderName);
   PutText(61, 25, 11, 4, "ESC for menu");
   DrawFilledFrame(1, 2, 80, 4, 15, 1, 0);
   PutText(3, 2, 3, 1, "   From :");
