@@ -1,5 +1,4 @@
 #include "msgbase/last_read.h"
-#include "stops/stops.h"
 
 #include <gtest/gtest.h>
 
@@ -86,20 +85,14 @@ TEST(CheckUser, FindsTheUserWhateverTheCase) {
   EXPECT_EQ(g_folderDefinitionName, tree.Sys() + "Messages.Brx");
 }
 
-TEST(CheckUser, UnknownUserStopsWithTheFileNamed) {
+// An unknown user is no file failure: the caller stops with the user file
+// named (its text is in the stop table's tests).
+TEST(CheckUser, UnknownUserIsRefusedWithoutAFileFailure) {
   BbsTree tree;
   g_reader.userName = "Nobody Here";
-  const test_support::StopOutcome stop = test_support::CaptureStop([] {
-    BaseFailure failure;
-    if (!CheckUser(failure) && !failure.Failed()) StopProgram(StopId::kUserNotFound, 0, g_reader.userName, UserFilePath());
-  });
-  EXPECT_EQ(stop.code, 1);
-  const std::string& text = stop.out;
-  // FEh comes first, in whatever form the locale shows it.
-  const std::string rest = " Nobody Here not found in " + tree.Sys() + "USERS.BBS\n";
-  ASSERT_GT(text.size(), rest.size()) << text;
-  EXPECT_EQ(text.substr(text.size() - rest.size()), rest) << text;
-  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+  BaseFailure failure;
+  EXPECT_FALSE(CheckUser(failure));
+  EXPECT_FALSE(failure.Failed());
 }
 
 }  // namespace

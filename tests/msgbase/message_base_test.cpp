@@ -127,7 +127,9 @@ TEST_F(MessageBase, OpenSharedGivesUpWhenTheHandedTestSaysSo) {
   SetEscPressedTest([] { return ++polls == 2; });
   StuffKey('x');
   DosFile f;
-  EXPECT_FALSE(OpenShared(f, 8, kOpenWriteDenyWrite, tree.Msg("MSGFAST.BBS")));
+  BaseFailure failure;
+  EXPECT_FALSE(OpenShared(f, 8, kOpenWriteDenyWrite, tree.Msg("MSGFAST.BBS"), failure));
+  EXPECT_FALSE(failure.Failed()) << "giving up is no failure";
   EXPECT_EQ(polls, 2);
   ASSERT_TRUE(KeyPressed());
   EXPECT_EQ(ReadKey(), 'x');
