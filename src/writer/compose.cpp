@@ -7,6 +7,7 @@
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
 #include "msgbase/reader_state.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
@@ -16,8 +17,6 @@
 #include "stops/stops.h"
 
 namespace {
-
-uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 32) : key; }
 
 Draft WithHeader(const Draft& base, const MsgHeader& header) {
   Draft d = base;
@@ -122,7 +121,7 @@ bool OfferDraft() {
   uint8_t answer = 0;
   do {
     QuestionBox(x, 10, 14, 4, 9, question, answer);
-    answer = UpperKey(answer);
+    answer = UpperCaseAscii(answer);
   } while (answer != 'Y' && answer != 'N' && answer != kKeyEnter);
   if (answer == 'N') {
     DeleteDraft(g_reader.userName, g_reader.folderNumber);

@@ -11,10 +11,9 @@
 #include "stops/stops.h"
 #include "writer/drafts.h"
 
-// The text buffer: 32,001 bytes as everywhere in the program, plus the room
-// AppendMessage copies behind the text, so that a local text of the full
-// 32,000 bytes keeps that room too.
-constexpr uint32_t kComposeBufferSize = 32001 + 320;
+// The text buffer plus the room AppendMessage copies behind the text, so
+// that a local text of the full 32,000 bytes keeps that room too.
+constexpr uint32_t kComposeBufferSize = kTextBufferSize + kAppendRoom;
 
 // The header the editor works under, in the main screen's header box.
 void ShowEditorHeader(const MsgHeader& h);
