@@ -18,7 +18,7 @@
 
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
-#include "msgbase/reader_state.h"
+#include "msgbase/folder_files.h"
 #include "msgbase/records.h"
 
 namespace {

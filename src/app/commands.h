@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <span>
 
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "msgbase/records.h"
 #include "reader/message_reader.h"
 #include "screen/keyboard.h"

@@ -1,7 +1,7 @@
 #include "app/dispatch.h"
 
 #include "app/commands.h"
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "reader/message_reader.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"

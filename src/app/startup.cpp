@@ -13,7 +13,7 @@
 #include "editor/editor_display.h"
 #include "msgbase/last_read.h"
 #include "msgbase/message_base.h"
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "picker/file_picker.h"
 #include "platform/cp437.h"
 #include "platform/environment.h"
@@ -50,7 +50,8 @@ void StartUp() {
   ChooseFormColours();
   BlankArea(1, 1, 80, ScreenRows, 0, 0);
   BaseFailure failure;
-  if (!CheckUser(failure)) {
+  g_reader.folderNumber = 1;
+  if (!CheckUser(g_reader.userName, g_reader.userRecordNumber, failure)) {
     StopOnFailure(failure);
     StopProgram(StopId::kUserNotFound, 0, g_reader.userName, UserFilePath());
   }

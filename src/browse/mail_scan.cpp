@@ -7,7 +7,7 @@
 #include "screen/main_screen.h"
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "platform/ascii_case.h"
 #include "stops/stops.h"
 #include "platform/scrub.h"

@@ -6,7 +6,7 @@
 #include "msgbase/bbs_config.h"
 #include "msgbase/last_read.h"
 #include "msgbase/message_base.h"
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "platform/scrub.h"
 #include "screen/keyboard.h"
 #include "screen/pick_list.h"
@@ -88,7 +88,7 @@ void MessageList(LastReadRecord& record) {
   FillArea(1, 2, 80, 2, 1, 1, ' ');
   SetPickListSettings(3, 20, 0x1A, 0x20, 0);
 
-  StopOnFailure(LoadLastRead(g_reader.folderNumber, count));
+  StopOnFailure(LoadLastRead(g_reader.folderNumber, count, g_reader.lastRead));
   if (&record != &g_reader.lastRead) record = g_reader.lastRead;
   PickList(list.lines, 80, record.Current());
   CloseWindow();
@@ -105,7 +105,7 @@ void MessageList(LastReadRecord& record) {
 
   record.SetCurrent(static_cast<uint16_t>(PickListChoice));
   if (&record != &g_reader.lastRead) g_reader.lastRead = record;
-  StopOnFailure(SaveLastRead(g_reader.folderNumber));
+  StopOnFailure(SaveLastRead(g_reader.folderNumber, g_reader.lastRead));
   RestoreScreen(4);
   DropScreen(4);
   CloseFolder(g_reader.files);

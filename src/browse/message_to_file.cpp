@@ -6,7 +6,7 @@
 
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_path.h"
 #include "platform/scrub.h"

@@ -6,7 +6,7 @@
 #include "browse/message_to_file.h"
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "platform/dos_file.h"
 #include "platform/printer.h"
 #include "stops/stops.h"

@@ -62,6 +62,8 @@ std::string FolderFileName(uint16_t folder, bool header) {
   return MsgBasePath() + "AREA" + NumberText((n - 1) / 100 + 1) + (header ? "\\MSGH" : "\\MSGT") + digits + ".BBS";
 }
 
+BbsConfig g_config;
+
 namespace {
 
 struct TempFileState {

@@ -3,7 +3,6 @@
 #include "msgbase/bbs_config.h"
 #include "msgbase/file_notices.h"
 #include "msgbase/message_base.h"
-#include "msgbase/reader_state.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/termination.h"
@@ -20,15 +19,14 @@ bool OpenLastRead(DosFile& f, BaseFailure& failure, const char* place) {
 
 std::string UserFilePath() { return UserBasePath() + "USERS.BBS"; }
 
-bool CheckUser(BaseFailure& failure) {
+bool CheckUser(std::string& userName, uint16_t& userRecordNumber, BaseFailure& failure) {
   const std::string path = UserFilePath();
   DosFile f;
   int e = DosOpen(f, path, kOpenReadDenyNone, kUserRecordSize);
   if (NoteError(failure, e, "CheckUser")) return false;
-  g_reader.folderNumber = 1;
-  if (g_reader.userName.empty()) g_reader.userName = g_config.constant.UserName();
+  if (userName.empty()) userName = g_config.constant.UserName();
 
-  const std::string wanted = UpperCaseAscii(g_reader.userName);
+  const std::string wanted = UpperCaseAscii(userName);
   uint32_t number = 0;
   bool found = false;
   UserRecord user;
@@ -43,13 +41,13 @@ bool CheckUser(BaseFailure& failure) {
   // Without a user record the program cannot act for anyone: the caller
   // says whom it looked for and where, rather than a bare read-past-end error.
   if (!found) return false;
-  g_reader.userRecordNumber = static_cast<uint16_t>(number);
+  userRecordNumber = static_cast<uint16_t>(number);
 
   g_folderDefinitionName = g_config.systemPath + "Messages.Brx";
   return true;
 }
 
-BaseFailure CreateLastReadFile() {
+BaseFailure CreateLastReadFile(uint16_t currentMessage) {
   BaseFailure failure;
   const std::string name = LastReadFileName();
   if (FileExists(name)) return failure;
@@ -57,7 +55,7 @@ BaseFailure CreateLastReadFile() {
   int e = DosCreate(f, name, kLastReadRecordSize);
   if (NoteError(failure, e, "CreateLastReadFile")) return failure;
   LastReadRecord rec;
-  rec.SetCurrent(g_reader.CurrentMessage());
+  rec.SetCurrent(currentMessage);
   const uint16_t folders = g_config.constant.FolderCount();
   for (uint16_t k = 0; k < folders; ++k) {
     e = DosWriteRecord(f, rec.raw.data());
@@ -67,7 +65,7 @@ BaseFailure CreateLastReadFile() {
   return failure;
 }
 
-BaseFailure LoadLastRead(uint16_t folder, uint16_t count) {
+BaseFailure LoadLastRead(uint16_t folder, uint16_t count, LastReadRecord& record) {
   BaseFailure failure;
   DosFile f;
   if (!OpenLastRead(f, failure, "LoadLastRead")) return failure;
@@ -84,13 +82,13 @@ BaseFailure LoadLastRead(uint16_t folder, uint16_t count) {
   if (current == 0) current = 1;
   if (current > count) current = count;
   rec.SetCurrent(current);
-  g_reader.lastRead = rec;
+  record = rec;
   return failure;
 }
 
 // Losing the place in a folder is no reason to end the session: a record
 // that cannot be written (a full disk) is reported and reading goes on.
-BaseFailure SaveLastRead(uint16_t folder) {
+BaseFailure SaveLastRead(uint16_t folder, const LastReadRecord& record) {
   BaseFailure failure;
   int e = kDosOk;
   {
@@ -101,7 +99,7 @@ BaseFailure SaveLastRead(uint16_t folder) {
     e = DosFileSize(f, before);
     if (e == kDosOk) e = DosSeekRecord(f, folder);
     if (e == kDosOk) {
-      e = DosWriteRecord(f, g_reader.lastRead.raw.data());
+      e = DosWriteRecord(f, record.raw.data());
       // A part of a record at the end would shift no one, but it is no record.
       if (e != kDosOk) {
         uint64_t after = 0;

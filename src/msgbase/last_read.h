@@ -5,13 +5,18 @@
 #include <string>
 
 #include "msgbase/base_failure.h"
+#include "msgbase/records.h"
 
 // A file failure is handed back (failure.Failed()); the caller decides.
-// False when the user has no record in UserFilePath() or on a failure.
-bool CheckUser(BaseFailure& failure);
+// The user check finds userName (the configured user's name when empty)
+// in UserFilePath() and gives its record number; false when the user has no
+// record there or on a failure.
+bool CheckUser(std::string& userName, uint16_t& userRecordNumber, BaseFailure& failure);
 std::string UserFilePath();
-BaseFailure CreateLastReadFile();
-BaseFailure LoadLastRead(uint16_t folder, uint16_t count);
+// A new last-read file: one record per folder, each naming currentMessage.
+BaseFailure CreateLastReadFile(uint16_t currentMessage);
+// The folder's record, its current message corrected to 1..count.
+BaseFailure LoadLastRead(uint16_t folder, uint16_t count, LastReadRecord& record);
 // A record that cannot be written is reported and reading goes on; only a
 // file that cannot be opened is handed back.
-BaseFailure SaveLastRead(uint16_t folder);
+BaseFailure SaveLastRead(uint16_t folder, const LastReadRecord& record);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "msgbase/reader_state.h"
+#include "msgbase/folder_files.h"
 #include "msgbase/records.h"
 #include "platform/dos_file.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 
 void DeleteMessage(uint16_t n);
 void UndeleteMessage(uint16_t n);

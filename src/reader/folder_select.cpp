@@ -7,7 +7,7 @@
 #include "msgbase/bbs_config.h"
 #include "msgbase/last_read.h"
 #include "msgbase/message_base.h"
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "platform/scrub.h"
 #include "screen/keyboard.h"
 #include "screen/pick_list.h"
@@ -57,7 +57,7 @@ bool SelectFolder(bool fromOtherCommand) {
   }
 
   SetPickListSettings(2, 21, 0x1A, 0x20, 0);
-  StopOnFailure(CreateLastReadFile());
+  StopOnFailure(CreateLastReadFile(g_reader.CurrentMessage()));
 
   SaveScreen(2);
   PickList(entries, static_cast<int>(kEntryWidth), 1);

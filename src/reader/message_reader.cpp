@@ -6,7 +6,7 @@
 #include "msgbase/bbs_config.h"
 #include "msgbase/last_read.h"
 #include "msgbase/message_base.h"
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_time.h"
 #include "platform/scrub.h"
@@ -105,7 +105,7 @@ void ShowMessage(uint16_t n, uint16_t count) {
     WriteHeader(g_reader.files, n, g_reader.header);
     StopOnFailure(g_reader.files.failure);
   }
-  StopOnFailure(SaveLastRead(g_reader.folderNumber));
+  StopOnFailure(SaveLastRead(g_reader.folderNumber, g_reader.lastRead));
   SelectScreen();
 }
 
@@ -356,7 +356,7 @@ void ReadMessages(LastReadRecord& record) {
   }
   g_reader.messageCount = HeaderCount(g_reader.files);
   StopOnFailure(g_reader.files.failure);
-  StopOnFailure(LoadLastRead(g_reader.folderNumber, g_reader.messageCount));
+  StopOnFailure(LoadLastRead(g_reader.folderNumber, g_reader.messageCount, g_reader.lastRead));
   CloseFolder(g_reader.files);
 
   for (;;) {

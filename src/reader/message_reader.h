@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "msgbase/records.h"
 #include "screen/keyboard.h"
 

@@ -6,7 +6,7 @@
 #include "editor/editor_core.h"
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "screen/keyboard.h"

@@ -4,7 +4,7 @@
 
 #include "screen/main_screen.h"
 #include "msgbase/message_base.h"
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/scrub.h"

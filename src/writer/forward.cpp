@@ -5,7 +5,7 @@
 #include "screen/main_screen.h"
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "platform/scrub.h"
 #include "reader/folder_select.h"
 #include "screen/keyboard.h"

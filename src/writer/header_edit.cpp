@@ -6,7 +6,7 @@
 
 #include "screen/main_screen.h"
 #include "msgbase/message_base.h"
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "platform/dos_file.h"
 #include "screen/form.h"
 #include "screen/form_colours.h"

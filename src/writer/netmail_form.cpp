@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "msgbase/records.h"
 #include "picker/file_picker.h"
 #include "screen/form.h"

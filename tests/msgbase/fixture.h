@@ -13,7 +13,7 @@
 
 #include "msgbase/bbs_config.h"
 #include "msgbase/message_base.h"
-#include "msgbase/reader_state.h"
+#include "msgbase/folder_files.h"
 #include "msgbase/records.h"
 #include "platform/dos_time.h"
 #include "support/files.h"
@@ -87,11 +87,6 @@ class BbsTree {
     PutAddress(g_config.constant.raw.data() + 192 + 8, kAka1);
     PutAddress(g_config.constant.raw.data() + 192 + 16, kAka2);
     PutAddress(g_config.constant.raw.data() + 192 + 24, kAka3);
-    CloseFolder(g_reader.files);
-    g_reader.userName = "Sysop Smith";
-    g_reader.userRecordNumber = 0;
-    g_reader.folderNumber = 1;
-    g_reader.lastRead = LastReadRecord{};
     g_folderDefinitionName.clear();
   }
 

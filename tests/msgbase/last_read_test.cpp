@@ -13,8 +13,7 @@ using namespace msgbase_test;
 
 TEST(LastRead, NewFileHasOneRecordPerFolder) {
   BbsTree tree;
-  g_reader.SetCurrentMessage(1);
-  CreateLastReadFile();
+  CreateLastReadFile(1);
   Bytes file = ReadBytes(tree.Sys() + "QXLRP.Dat");
   ASSERT_EQ(file.size(), 1280u);
   for (size_t k = 0; k < 10; ++k) {
@@ -22,8 +21,7 @@ TEST(LastRead, NewFileHasOneRecordPerFolder) {
     for (size_t i = 2; i < 128; ++i) ASSERT_EQ(file[128 * k + i], 0) << "record " << k;
   }
   // An existing file is left as it is.
-  g_reader.SetCurrentMessage(5);
-  CreateLastReadFile();
+  CreateLastReadFile(5);
   EXPECT_EQ(ReadBytes(tree.Sys() + "QXLRP.Dat"), file);
 }
 
@@ -46,52 +44,58 @@ TEST(LastRead, LoadCorrectsTheCurrentMessage) {
       {10, 5, 1},   // no record yet
       {200, 5, 1},  // far beyond the file
   };
+  LastReadRecord rec;
   for (const Case& c : cases) {
-    g_reader.SetCurrentMessage(999);
-    LoadLastRead(c.folder, c.count);
-    EXPECT_EQ(g_reader.CurrentMessage(), c.current) << "folder " << c.folder;
+    rec.SetCurrent(999);
+    LoadLastRead(c.folder, c.count, rec);
+    EXPECT_EQ(rec.Current(), c.current) << "folder " << c.folder;
   }
-  LoadLastRead(2, 20);
-  EXPECT_EQ(g_reader.lastRead.raw[100], 0xAB);
+  LoadLastRead(2, 20, rec);
+  EXPECT_EQ(rec.raw[100], 0xAB);
 }
 
 TEST(LastRead, SaveWritesTheRecordAndExtendsTheFile) {
   BbsTree tree;
-  g_reader.SetCurrentMessage(1);
-  CreateLastReadFile();
-  LoadLastRead(10, 30);
-  EXPECT_EQ(g_reader.CurrentMessage(), 1);
-  g_reader.SetCurrentMessage(17);
-  g_reader.lastRead.raw[5] = 0x33;
-  SaveLastRead(10);
+  CreateLastReadFile(1);
+  LastReadRecord rec;
+  LoadLastRead(10, 30, rec);
+  EXPECT_EQ(rec.Current(), 1);
+  rec.SetCurrent(17);
+  rec.raw[5] = 0x33;
+  SaveLastRead(10, rec);
   Bytes file = ReadBytes(tree.Sys() + "QXLRP.Dat");
   ASSERT_EQ(file.size(), 11u * 128);
   EXPECT_EQ(GetWord(file.data() + 1280), 17);
   EXPECT_EQ(file[1285], 0x33);
-  g_reader.SetCurrentMessage(4);
-  SaveLastRead(3);
-  LoadLastRead(3, 30);
-  EXPECT_EQ(g_reader.CurrentMessage(), 4);
+  rec.SetCurrent(4);
+  SaveLastRead(3, rec);
+  LoadLastRead(3, 30, rec);
+  EXPECT_EQ(rec.Current(), 4);
   EXPECT_EQ(ReadBytes(tree.Sys() + "QXLRP.Dat").size(), 11u * 128);
 }
 
 TEST(CheckUser, FindsTheUserWhateverTheCase) {
   BbsTree tree;
-  g_reader.folderNumber = 7;
-  BaseFailure failure;
-  EXPECT_TRUE(CheckUser(failure));
-  EXPECT_EQ(g_reader.userRecordNumber, 2);
-  EXPECT_EQ(g_reader.folderNumber, 1);
-  EXPECT_EQ(g_folderDefinitionName, tree.Sys() + "Messages.Brx");
+  // No name yet: the configured user's.
+  for (const char* given : {"", "sYSOP smith"}) {
+    std::string name = given;
+    uint16_t record = 0;
+    BaseFailure failure;
+    EXPECT_TRUE(CheckUser(name, record, failure)) << given;
+    EXPECT_EQ(record, 2) << given;
+    EXPECT_EQ(name, *given ? given : "Sysop Smith");
+    EXPECT_EQ(g_folderDefinitionName, tree.Sys() + "Messages.Brx");
+  }
 }
 
 // An unknown user is no file failure: the caller stops with the user file
 // named (its text is in the stop table's tests).
 TEST(CheckUser, UnknownUserIsRefusedWithoutAFileFailure) {
   BbsTree tree;
-  g_reader.userName = "Nobody Here";
+  std::string name = "Nobody Here";
+  uint16_t record = 0;
   BaseFailure failure;
-  EXPECT_FALSE(CheckUser(failure));
+  EXPECT_FALSE(CheckUser(name, record, failure));
   EXPECT_FALSE(failure.Failed());
 }
 

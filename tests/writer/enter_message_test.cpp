@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "msgbase/bbs_config.h"
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "msgbase/records.h"
 #include "screen/services_support.h"
 #include "writer/enter_message.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "msgbase/reader_state.h"
+#include "reader/reader_state.h"
 #include "msgbase/records.h"
 #include "screen/form.h"
 #include "screen/services_support.h"

@@ -3,20 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "msgbase/base_failure.h"
+#include "msgbase/folder_files.h"
 #include "msgbase/records.h"
-#include "platform/dos_file.h"
 
-// The open state of one folder: header and text files, number and definition.
-struct FolderFiles {
-  DosFile header;  // 186-byte records, open read/write, shared
-  DosFile text;    // bytes, open read-only, shared (held for writing only while appending)
-  uint16_t folder = 0;
-  FolderRecord record;
-  // The first file failure of an operation on these files, like a stream's
-  // error state: the command decides what follows.
-  BaseFailure failure;
-};
 
 struct MenuChoice {
   uint8_t menu = 0;  // 1..5, 0 = none

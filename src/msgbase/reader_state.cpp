@@ -1,6 +1,0 @@
-#include "msgbase/reader_state.h"
-
-#include "msgbase/bbs_config.h"
-
-ReaderState g_reader;
-BbsConfig g_config;

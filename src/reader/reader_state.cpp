@@ -1,0 +1,3 @@
+#include "reader/reader_state.h"
+
+ReaderState g_reader;
