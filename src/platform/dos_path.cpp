@@ -153,7 +153,7 @@ struct Listing {
   ino_t ino = 0;
   timespec mtime{};
   timespec ctime{};
-  size_t count = 0;
+  std::vector<std::string> names;  // every name as listed, "." and ".." too
   std::unordered_map<std::string, std::vector<NameEntry>> byFold;
 };
 
@@ -205,9 +205,9 @@ bool ReadListing(const std::string& dir, const struct stat& st, Listing& out) {
   out.ctime = st.st_ctim;
   while (dirent* e = readdir(d)) {
     std::string n = e->d_name;
+    out.names.push_back(n);
     if (n == "." || n == "..") continue;
     out.byFold[UpperCaseAscii(n)].push_back(NameEntry{std::move(n), e->d_type});
-    ++out.count;
   }
   closedir(d);
   // Several names differing only in case: take them in byte order so the
@@ -259,7 +259,7 @@ const Listing* TrustedListing(const std::string& dir, const struct stat& st) {
 
 void KeepListing(const std::string& dir, Listing&& l) {
   auto& listings = Cache().listings;
-  if (l.count > kMaxListedNames || !Settled(l)) return;
+  if (l.names.size() > kMaxListedNames || !Settled(l)) return;
   if (listings.size() >= kMaxListings) listings.clear();
   listings.insert_or_assign(dir, std::move(l));
 }
@@ -278,8 +278,8 @@ bool FindName(const std::string& dir, const struct stat& dirStat, const std::str
   return ok;
 }
 
-// Resolves every directory of `p` (all components but the last) and stats
-// the result into `st`; 0 or 3.
+}  // namespace
+
 int ResolveDirectory(const CanonicalPath& p, std::string& hostDir, struct stat& st) {
   std::string base;
   if (!HostBase(p, base)) return kDosPathNotFound;
@@ -312,7 +312,17 @@ int ResolveDirectory(const CanonicalPath& p, std::string& hostDir, struct stat& 
   return kDosOk;
 }
 
-}  // namespace
+bool ListDirectory(const std::string& dir, const struct stat& st, std::vector<std::string>& names) {
+  if (const Listing* l = TrustedListing(dir, st)) {
+    names = l->names;
+    return true;
+  }
+  Listing l;
+  if (!ReadListing(dir, st, l)) return false;
+  names = l.names;
+  KeepListing(dir, std::move(l));
+  return true;
+}
 
 bool FindComponent(const std::string& dir, const std::string& name, bool wantDirectory,
                    std::string& found) {
@@ -324,11 +334,6 @@ bool FindComponent(const std::string& dir, const std::string& name, bool wantDir
   struct stat st {};
   Listing l;
   return stat(dir.c_str(), &st) == 0 && ReadListing(dir, st, l) && PickMatch(dir, l, name, wantDirectory, found);
-}
-
-int ResolveDirectories(const CanonicalPath& p, std::string& hostDir) {
-  struct stat st {};
-  return ResolveDirectory(p, hostDir, st);
 }
 
 int ResolveExisting(const std::string& dosPath, std::string& hostPath) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/dir_search.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/platform_test_util.h"
@@ -103,6 +104,18 @@ TEST_F(PathCacheTest, FileAppearingOrGoingAfterALookupIsSeen) {
     fs::remove(area + "/MSGH002.BBS");
     EXPECT_EQ(Resolved("C:\\MSG\\AREA1\\msgh002.bbs"), "error " + std::to_string(kDosFileNotFound));
   }
+}
+
+TEST_F(PathCacheTest, DirectorySearchSeesNamesAddedAndRemoved) {
+  const std::string area = R("msg/area1");
+  Settle(area);
+  EXPECT_FALSE(FileExistsDos("C:\\MSG\\AREA1\\NEW*.TXT"));
+  WriteFile(area + "/newer.txt", "n");
+  EXPECT_TRUE(FileExistsDos("C:\\MSG\\AREA1\\NEW*.TXT"));
+  Settle(area);
+  EXPECT_TRUE(FileExistsDos("C:\\MSG\\AREA1\\NEW*.TXT"));
+  fs::remove(area + "/newer.txt");
+  EXPECT_FALSE(FileExistsDos("C:\\MSG\\AREA1\\NEW*.TXT"));
 }
 
 TEST_F(PathCacheTest, TwinsTakeTheExactMatchFirstWhateverWasLookedUpBefore) {
