@@ -189,23 +189,30 @@ bool SameDirectoryState(const Listing& l, const struct stat& st) {
   return l.dev == st.st_dev && l.ino == st.st_ino && SameTime(l.mtime, st.st_mtim) && SameTime(l.ctime, st.st_ctim);
 }
 
-bool Settled(const Listing& l) {
+bool Settled(const struct stat& st) {
   timespec now{};
   if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-  return now.tv_sec - l.mtime.tv_sec > kSettledSeconds;
+  return now.tv_sec - st.st_mtim.tv_sec > kSettledSeconds;
 }
 
-// Reads the names of `dir`, whose stat taken before the read is `st`.
-bool ReadListing(const std::string& dir, const struct stat& st, Listing& out) {
+bool EqualIgnoringAsciiCase(const char* a, const std::string& b) {
+  size_t i = 0;
+  for (; i < b.size(); ++i) {
+    if (a[i] == '\0' || UpperCaseAscii(a[i]) != UpperCaseAscii(b[i])) return false;
+  }
+  return a[i] == '\0';
+}
+
+// Reads the names of `dir`. With `onlyLike` only the names equal to it
+// without regard to case are taken (a listing that is not kept needs no
+// more).
+bool ReadListing(const std::string& dir, Listing& out, const std::string* onlyLike) {
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return false;
-  out.dev = st.st_dev;
-  out.ino = st.st_ino;
-  out.mtime = st.st_mtim;
-  out.ctime = st.st_ctim;
   while (dirent* e = readdir(d)) {
+    if (onlyLike != nullptr && !EqualIgnoringAsciiCase(e->d_name, *onlyLike)) continue;
     std::string n = e->d_name;
-    out.names.push_back(n);
+    if (onlyLike == nullptr) out.names.push_back(n);
     if (n == "." || n == "..") continue;
     out.byFold[UpperCaseAscii(n)].push_back(NameEntry{std::move(n), e->d_type});
   }
@@ -257,9 +264,15 @@ const Listing* TrustedListing(const std::string& dir, const struct stat& st) {
   return nullptr;
 }
 
-void KeepListing(const std::string& dir, Listing&& l) {
+// Keeps a full listing of `dir` read after its stat `st` was taken, when
+// `st` shows it settled.
+void KeepListing(const std::string& dir, const struct stat& st, Listing&& l) {
   auto& listings = Cache().listings;
-  if (l.names.size() > kMaxListedNames || !Settled(l)) return;
+  if (l.names.size() > kMaxListedNames || !Settled(st)) return;
+  l.dev = st.st_dev;
+  l.ino = st.st_ino;
+  l.mtime = st.st_mtim;
+  l.ctime = st.st_ctim;
   if (listings.size() >= kMaxListings) listings.clear();
   listings.insert_or_assign(dir, std::move(l));
 }
@@ -271,10 +284,11 @@ bool FindName(const std::string& dir, const struct stat& dirStat, const std::str
     found = name;
     return true;
   }
+  const bool keep = Settled(dirStat);
   Listing l;
-  if (!ReadListing(dir, dirStat, l)) return false;
+  if (!ReadListing(dir, l, keep ? nullptr : &name)) return false;
   const bool ok = PickMatch(dir, l, name, false, found);
-  KeepListing(dir, std::move(l));
+  if (keep) KeepListing(dir, dirStat, std::move(l));
   return ok;
 }
 
@@ -318,9 +332,9 @@ bool ListDirectory(const std::string& dir, const struct stat& st, std::vector<st
     return true;
   }
   Listing l;
-  if (!ReadListing(dir, st, l)) return false;
+  if (!ReadListing(dir, l, nullptr)) return false;
   names = l.names;
-  KeepListing(dir, std::move(l));
+  KeepListing(dir, st, std::move(l));
   return true;
 }
 
@@ -331,9 +345,8 @@ bool FindComponent(const std::string& dir, const std::string& name, bool wantDir
     found = name;
     return true;
   }
-  struct stat st {};
   Listing l;
-  return stat(dir.c_str(), &st) == 0 && ReadListing(dir, st, l) && PickMatch(dir, l, name, wantDirectory, found);
+  return ReadListing(dir, l, &name) && PickMatch(dir, l, name, wantDirectory, found);
 }
 
 int ResolveExisting(const std::string& dosPath, std::string& hostPath) {
