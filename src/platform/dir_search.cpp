@@ -1,6 +1,5 @@
 #include "platform/dir_search.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,15 +114,13 @@ int FindFirst(const std::string& dosPattern, uint8_t attr, SearchRec& rec) {
   // Resolve the directory as a whole: give it a last component to stand for.
   p.components.push_back("x");
   std::string dir;
-  int rc = ResolveDirectories(p, dir);
+  struct stat dirStat {};
+  int rc = ResolveDirectory(p, dir, dirStat);
   if (rc != kDosOk) return kDosPathNotFound;
   if (mask.empty()) return kDosFileNotFound;
 
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return kDosPathNotFound;
   std::vector<std::string> names;
-  while (dirent* e = readdir(d)) names.emplace_back(e->d_name);
-  closedir(d);
+  if (!ListDirectory(dir, dirStat, names)) return kDosPathNotFound;
   std::sort(names.begin(), names.end());
 
   auto state = std::make_shared<DirSearchState>();

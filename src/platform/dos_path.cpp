@@ -9,7 +9,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/ascii_case.h"
@@ -21,14 +24,6 @@ namespace {
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperCaseAscii(a[i]) != UpperCaseAscii(b[i])) return false;
-  }
-  return true;
-}
 
 void AppendComponents(const std::string& text, std::vector<std::string>& out) {
   size_t i = 0;
@@ -143,6 +138,206 @@ bool HostBase(const CanonicalPath& p, std::string& base) {
   return !base.empty();
 }
 
+namespace {
+
+struct NameEntry {
+  std::string name;
+  unsigned char type;  // d_type as the directory listed it
+};
+
+// A directory's names as read at one moment, grouped by their upper-case
+// form, each group in byte order; with the directory's identity and times at
+// that moment, so that a later stat tells whether the names still stand.
+struct Listing {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{};
+  timespec ctime{};
+  std::vector<std::string> names;  // every name as listed, "." and ".." too
+  std::unordered_map<std::string, std::vector<NameEntry>> byFold;
+};
+
+// Resolving every directory on the way for each open costs a stat and a
+// full directory read per component (the BBS names its paths in upper case,
+// the host's directories are often lower case). Both answers are kept: which
+// host directory a DOS directory path led to, checked by one stat of it at
+// each use, and the names in a directory, trusted only while the directory's
+// times are those it had when it was read. Another node's new, removed or
+// renamed file changes those times, so it is never hidden.
+struct PathCache {
+  std::unordered_map<std::string, std::string> directories;
+  std::unordered_map<std::string, Listing> listings;
+};
+
+constexpr size_t kMaxDirectories = 256;
+constexpr size_t kMaxListings = 64;
+constexpr size_t kMaxListedNames = 20000;
+// A change within one tick of the file system's clock can leave a
+// directory's times as they were; a listing is kept only when the directory
+// was last changed well before it was read, so that any later change shows.
+constexpr time_t kSettledSeconds = 2;
+
+PathCache& Cache() {
+  // Never destroyed: files may still be opened while the program exits.
+  static PathCache* cache = new PathCache;
+  return *cache;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool SameDirectoryState(const Listing& l, const struct stat& st) {
+  return l.dev == st.st_dev && l.ino == st.st_ino && SameTime(l.mtime, st.st_mtim) && SameTime(l.ctime, st.st_ctim);
+}
+
+bool Settled(const struct stat& st) {
+  timespec now{};
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  return now.tv_sec - st.st_mtim.tv_sec > kSettledSeconds;
+}
+
+bool EqualIgnoringAsciiCase(const char* a, const std::string& b) {
+  size_t i = 0;
+  for (; i < b.size(); ++i) {
+    if (a[i] == '\0' || UpperCaseAscii(a[i]) != UpperCaseAscii(b[i])) return false;
+  }
+  return a[i] == '\0';
+}
+
+// Reads the names of `dir`. With `onlyLike` only the names equal to it
+// without regard to case are taken (a listing that is not kept needs no
+// more).
+bool ReadListing(const std::string& dir, Listing& out, const std::string* onlyLike) {
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return false;
+  while (dirent* e = readdir(d)) {
+    if (onlyLike != nullptr && !EqualIgnoringAsciiCase(e->d_name, *onlyLike)) continue;
+    std::string n = e->d_name;
+    if (onlyLike == nullptr) out.names.push_back(n);
+    if (n == "." || n == "..") continue;
+    out.byFold[UpperCaseAscii(n)].push_back(NameEntry{std::move(n), e->d_type});
+  }
+  closedir(d);
+  // Several names differing only in case: take them in byte order so the
+  // choice does not depend on the order the file system lists them in.
+  for (auto& [fold, group] : out.byFold) {
+    std::sort(group.begin(), group.end(), [](const NameEntry& x, const NameEntry& y) { return x.name < y.name; });
+  }
+  return true;
+}
+
+// Whether an entry is there as what is wanted; the type the listing gave
+// answers without a stat unless the entry is a link or of unknown type.
+bool Usable(const std::string& dir, const NameEntry& e, bool wantDirectory) {
+  if (e.type == DT_DIR) return true;
+  if (e.type == DT_REG) return !wantDirectory;
+  const std::string path = JoinHost(dir, e.name);
+  return wantDirectory ? IsDirectory(path) : Exists(path);
+}
+
+// The exact name first, then the others equal to it without regard to case
+// in byte order.
+bool PickMatch(const std::string& dir, const Listing& l, const std::string& name, bool wantDirectory,
+               std::string& found) {
+  const auto group = l.byFold.find(UpperCaseAscii(name));
+  if (group == l.byFold.end()) return false;
+  for (const NameEntry& e : group->second) {
+    if (e.name == name && Usable(dir, e, wantDirectory)) {
+      found = e.name;
+      return true;
+    }
+  }
+  for (const NameEntry& e : group->second) {
+    if (e.name != name && Usable(dir, e, wantDirectory)) {
+      found = e.name;
+      return true;
+    }
+  }
+  return false;
+}
+
+const Listing* TrustedListing(const std::string& dir, const struct stat& st) {
+  auto& listings = Cache().listings;
+  const auto it = listings.find(dir);
+  if (it == listings.end()) return nullptr;
+  if (SameDirectoryState(it->second, st)) return &it->second;
+  listings.erase(it);
+  return nullptr;
+}
+
+// Keeps a full listing of `dir` read after its stat `st` was taken, when
+// `st` shows it settled.
+void KeepListing(const std::string& dir, const struct stat& st, Listing&& l) {
+  auto& listings = Cache().listings;
+  if (l.names.size() > kMaxListedNames || !Settled(st)) return;
+  l.dev = st.st_dev;
+  l.ino = st.st_ino;
+  l.mtime = st.st_mtim;
+  l.ctime = st.st_ctim;
+  if (listings.size() >= kMaxListings) listings.clear();
+  listings.insert_or_assign(dir, std::move(l));
+}
+
+// The last component of a path inside the directory `dir` (stat `dirStat`).
+bool FindName(const std::string& dir, const struct stat& dirStat, const std::string& name, std::string& found) {
+  if (const Listing* l = TrustedListing(dir, dirStat)) return PickMatch(dir, *l, name, false, found);
+  if (Exists(JoinHost(dir, name))) {
+    found = name;
+    return true;
+  }
+  const bool keep = Settled(dirStat);
+  Listing l;
+  if (!ReadListing(dir, l, keep ? nullptr : &name)) return false;
+  const bool ok = PickMatch(dir, l, name, false, found);
+  if (keep) KeepListing(dir, dirStat, std::move(l));
+  return ok;
+}
+
+}  // namespace
+
+int ResolveDirectory(const CanonicalPath& p, std::string& hostDir, struct stat& st) {
+  std::string base;
+  if (!HostBase(p, base)) return kDosPathNotFound;
+  const size_t dirCount = p.components.empty() ? 0 : p.components.size() - 1;
+  // Keyed by the components as written: with twins differing only in case,
+  // an exact match leads elsewhere than a folded one.
+  std::string key = base;
+  for (size_t i = 0; i < dirCount; ++i) {
+    key += '\0';
+    key += p.components[i];
+  }
+  auto& directories = Cache().directories;
+  if (const auto it = directories.find(key); it != directories.end()) {
+    if (stat(it->second.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      hostDir = it->second;
+      return kDosOk;
+    }
+    directories.erase(it);  // gone or replaced: look again
+  }
+  std::string dir = base;
+  for (size_t i = 0; i < dirCount; ++i) {
+    std::string found;
+    if (!FindComponent(dir, p.components[i], true, found)) return kDosPathNotFound;
+    dir = JoinHost(dir, found);
+  }
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+  if (directories.size() >= kMaxDirectories) directories.clear();
+  directories.insert_or_assign(std::move(key), dir);
+  hostDir = dir;
+  return kDosOk;
+}
+
+bool ListDirectory(const std::string& dir, const struct stat& st, std::vector<std::string>& names) {
+  if (const Listing* l = TrustedListing(dir, st)) {
+    names = l->names;
+    return true;
+  }
+  Listing l;
+  if (!ReadListing(dir, l, nullptr)) return false;
+  names = l.names;
+  KeepListing(dir, st, std::move(l));
+  return true;
+}
+
 bool FindComponent(const std::string& dir, const std::string& name, bool wantDirectory,
                    std::string& found) {
   std::string exact = JoinHost(dir, name);
@@ -150,39 +345,8 @@ bool FindComponent(const std::string& dir, const std::string& name, bool wantDir
     found = name;
     return true;
   }
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return false;
-  std::vector<std::string> matches;
-  while (dirent* e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    if (EqualIgnoringAsciiCase(n, name)) matches.push_back(n);
-  }
-  closedir(d);
-  // Several names differing only in case: take them in byte order so the
-  // choice does not depend on the order the file system lists them in.
-  std::sort(matches.begin(), matches.end());
-  for (const std::string& m : matches) {
-    std::string candidate = JoinHost(dir, m);
-    if (wantDirectory ? IsDirectory(candidate) : Exists(candidate)) {
-      found = m;
-      return true;
-    }
-  }
-  return false;
-}
-
-int ResolveDirectories(const CanonicalPath& p, std::string& hostDir) {
-  std::string dir;
-  if (!HostBase(p, dir) || !IsDirectory(dir)) return kDosPathNotFound;
-  size_t dirCount = p.components.empty() ? 0 : p.components.size() - 1;
-  for (size_t i = 0; i < dirCount; ++i) {
-    std::string found;
-    if (!FindComponent(dir, p.components[i], true, found)) return kDosPathNotFound;
-    dir = JoinHost(dir, found);
-  }
-  hostDir = dir;
-  return kDosOk;
+  Listing l;
+  return ReadListing(dir, l, &name) && PickMatch(dir, l, name, wantDirectory, found);
 }
 
 int ResolveExisting(const std::string& dosPath, std::string& hostPath) {
@@ -190,14 +354,15 @@ int ResolveExisting(const std::string& dosPath, std::string& hostPath) {
   CanonicalPath p;
   if (!CanonicalizePath(dosPath, p)) return kDosPathNotFound;
   std::string dir;
-  int rc = ResolveDirectories(p, dir);
+  struct stat dirStat {};
+  int rc = ResolveDirectory(p, dir, dirStat);
   if (rc != kDosOk) return rc;
   if (p.components.empty()) {
     hostPath = dir;
     return kDosOk;
   }
   std::string found;
-  if (!FindComponent(dir, p.components.back(), false, found)) return kDosFileNotFound;
+  if (!FindName(dir, dirStat, p.components.back(), found)) return kDosFileNotFound;
   hostPath = JoinHost(dir, found);
   return kDosOk;
 }
@@ -207,7 +372,8 @@ int ResolveForCreate(const std::string& dosPath, std::string& hostPath) {
   CanonicalPath p;
   if (!CanonicalizePath(dosPath, p)) return kDosPathNotFound;
   std::string dir;
-  int rc = ResolveDirectories(p, dir);
+  struct stat dirStat {};
+  int rc = ResolveDirectory(p, dir, dirStat);
   if (rc != kDosOk) return rc;
   if (p.components.empty()) {
     hostPath = dir;  // a root: the open itself refuses it
@@ -218,7 +384,7 @@ int ResolveForCreate(const std::string& dosPath, std::string& hostPath) {
   // become a file literally named "*.TXT".
   if (last.find_first_of("*?") != std::string::npos) return kDosPathNotFound;
   std::string found;
-  if (FindComponent(dir, last, false, found)) {
+  if (FindName(dir, dirStat, last, found)) {
     hostPath = JoinHost(dir, found);
   } else {
     hostPath = JoinHost(dir, last);

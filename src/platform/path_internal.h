@@ -1,6 +1,8 @@
 // Shared by the platform's path, file and directory-search code; not part of
 // the contract other modules build on.
 #pragma once
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -26,8 +28,11 @@ bool FindComponent(const std::string& dir, const std::string& name, bool wantDir
                    std::string& found);
 // Joins a host directory and one name.
 std::string JoinHost(const std::string& dir, const std::string& name);
-// Resolves every component but the last (which must be present in p);
-// 0 or 3.
-int ResolveDirectories(const CanonicalPath& p, std::string& hostDir);
+// Resolves every component but the last (which must be present in p) and
+// gives the stat of the directory found; 0 or 3.
+int ResolveDirectory(const CanonicalPath& p, std::string& hostDir, struct stat& st);
+// Every name in the host directory `dir` ("." and ".." too, as listed), whose
+// stat `st` was taken just before; false when it cannot be read.
+bool ListDirectory(const std::string& dir, const struct stat& st, std::vector<std::string>& names);
 // errno of a failed system call to a DOS error number.
 int DosErrorFromErrno(int err);

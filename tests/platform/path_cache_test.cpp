@@ -1,0 +1,153 @@
+// Lookups keep what they found (which host directory a DOS directory led to,
+// and the names a directory held); these tests change the tree between
+// lookups, as another node or the system operator would, and expect the
+// answer a lookup from scratch gives.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "platform/dir_search.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/platform_test_util.h"
+
+using platform_test::ScopedEnv;
+using platform_test::TempDir;
+using platform_test::WriteFile;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Gives a directory a last change far in the past, as a message base
+// directory has between folder changes, so that what was read from it may
+// be kept; each call sets a different time.
+void Settle(const std::string& dir) {
+  static time_t hoursAgo = 1;
+  timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600 * hoursAgo++, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), times, 0), 0) << dir;
+}
+
+std::string Resolved(const std::string& dos) {
+  std::string host;
+  const int rc = ResolveExisting(dos, host);
+  return rc == kDosOk ? host : "error " + std::to_string(rc);
+}
+
+class PathCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(dir_ / "msg/area1/msgh001.bbs", "h");
+    WriteFile(dir_ / "msg/area1/msgt001.bbs", "t");
+  }
+  std::string R(const std::string& rel) const { return dir_ / rel; }
+  TempDir dir_;
+  ScopedEnv drive_{"DOS_DRIVE_C", dir_.path()};
+};
+
+TEST_F(PathCacheTest, DirectoryRenamedRemovedOrRecreatedInAnotherCase) {
+  const std::string file = "C:\\MSG\\AREA1\\MSGH001.BBS";
+  ASSERT_EQ(Resolved(file), R("msg/area1/msgh001.bbs"));
+
+  fs::rename(R("msg/area1"), R("msg/AREA1"));
+  EXPECT_EQ(Resolved(file), R("msg/AREA1/msgh001.bbs"));
+
+  fs::remove_all(R("msg/AREA1"));
+  EXPECT_EQ(Resolved(file), "error " + std::to_string(kDosPathNotFound));
+
+  WriteFile(R("msg/Area1/MSGH001.BBS"), "again");
+  EXPECT_EQ(Resolved(file), R("msg/Area1/MSGH001.BBS"));
+
+  // The directory's name now taken by a file, a twin directory beside it.
+  fs::rename(R("msg/Area1"), R("msg/aREA1"));
+  WriteFile(R("msg/Area1"), "not a directory");
+  EXPECT_EQ(Resolved(file), R("msg/aREA1/MSGH001.BBS"));
+
+  // A parent renamed: the cached path is gone as a whole.
+  fs::rename(R("msg"), R("Msg"));
+  EXPECT_EQ(Resolved(file), R("Msg/aREA1/MSGH001.BBS"));
+}
+
+TEST_F(PathCacheTest, FileAppearingOrGoingAfterALookupIsSeen) {
+  const std::string area = R("msg/area1");
+  // Once in a directory changed just now, once in a long-settled one (whose
+  // names may be kept between lookups).
+  for (bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "settled" : "fresh");
+    fs::remove(area + "/msgh002.bbs");
+    fs::remove(area + "/MSGH002.BBS");
+    if (settled) Settle(area);
+    EXPECT_EQ(Resolved("C:\\MSG\\AREA1\\MSGH002.BBS"), "error " + std::to_string(kDosFileNotFound));
+    std::string host;
+    ASSERT_EQ(ResolveForCreate("C:\\MSG\\AREA1\\MSGH002.BBS", host), kDosOk);
+    EXPECT_EQ(host, area + "/MSGH002.BBS");
+
+    WriteFile(area + "/msgh002.bbs", "another node's file");
+    EXPECT_EQ(Resolved("C:\\MSG\\AREA1\\MSGH002.BBS"), area + "/msgh002.bbs");
+    ASSERT_EQ(ResolveForCreate("C:\\MSG\\AREA1\\MSGH002.BBS", host), kDosOk);
+    EXPECT_EQ(host, area + "/msgh002.bbs");
+
+    // An exact twin appearing later is taken over the folded match.
+    if (settled) Settle(area);
+    EXPECT_EQ(Resolved("C:\\MSG\\AREA1\\MSGH002.BBS"), area + "/msgh002.bbs");
+    WriteFile(area + "/MSGH002.BBS", "exact");
+    EXPECT_EQ(Resolved("C:\\MSG\\AREA1\\MSGH002.BBS"), area + "/MSGH002.BBS");
+
+    if (settled) Settle(area);
+    EXPECT_EQ(Resolved("C:\\MSG\\AREA1\\msgh002.bbs"), area + "/msgh002.bbs");
+    fs::remove(area + "/msgh002.bbs");
+    EXPECT_EQ(Resolved("C:\\MSG\\AREA1\\msgh002.bbs"), area + "/MSGH002.BBS");
+    fs::remove(area + "/MSGH002.BBS");
+    EXPECT_EQ(Resolved("C:\\MSG\\AREA1\\msgh002.bbs"), "error " + std::to_string(kDosFileNotFound));
+  }
+}
+
+TEST_F(PathCacheTest, DirectorySearchSeesNamesAddedAndRemoved) {
+  const std::string area = R("msg/area1");
+  Settle(area);
+  EXPECT_FALSE(FileExistsDos("C:\\MSG\\AREA1\\NEW*.TXT"));
+  WriteFile(area + "/newer.txt", "n");
+  EXPECT_TRUE(FileExistsDos("C:\\MSG\\AREA1\\NEW*.TXT"));
+  Settle(area);
+  EXPECT_TRUE(FileExistsDos("C:\\MSG\\AREA1\\NEW*.TXT"));
+  fs::remove(area + "/newer.txt");
+  EXPECT_FALSE(FileExistsDos("C:\\MSG\\AREA1\\NEW*.TXT"));
+}
+
+TEST_F(PathCacheTest, TwinsTakeTheExactMatchFirstWhateverWasLookedUpBefore) {
+  WriteFile(R("dup/abc/f"), "lower dir");
+  WriteFile(R("dup/ABC/f"), "upper dir");
+  WriteFile(R("dup/ABC/x"), "upper file");
+  WriteFile(R("dup/ABC/X"), "upper file, upper name");
+  Settle(R("dup/ABC"));
+  struct Case {
+    std::string dos, host;
+  } cases[] = {
+      {"C:\\DUP\\abc\\F", R("dup/abc/f")},
+      {"C:\\DUP\\ABC\\F", R("dup/ABC/f")},
+      {"C:\\DUP\\Abc\\F", R("dup/ABC/f")},  // no exact match: byte order decides
+      {"C:\\DUP\\ABC\\x", R("dup/ABC/x")},
+      {"C:\\DUP\\ABC\\X", R("dup/ABC/X")},
+  };
+  // Forwards and backwards: what an earlier lookup kept never decides.
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[round == 0 ? i : std::size(cases) - 1 - i];
+      EXPECT_EQ(Resolved(c.dos), c.host) << c.dos;
+    }
+  }
+}
+
+TEST_F(PathCacheTest, ADriveMappedElsewhereIsFollowed) {
+  ASSERT_EQ(Resolved("C:\\MSG\\AREA1\\MSGT001.BBS"), R("msg/area1/msgt001.bbs"));
+  TempDir other;
+  WriteFile(other / "MSG/AREA1/MSGT001.BBS", "other");
+  ScopedEnv moved("DOS_DRIVE_C", other.path());
+  EXPECT_EQ(Resolved("C:\\MSG\\AREA1\\MSGT001.BBS"), other / "MSG/AREA1/MSGT001.BBS");
+}
+
+}  // namespace
