@@ -164,10 +164,21 @@ void FrameEncoder::Invalidate() {
   cursorShape_ = -1;
 }
 
+// A cell's look as one number: the glyph, and of the pen what shows with it.
+// Two cells look alike when their numbers are equal.
+FrameEncoder::Shown FrameEncoder::ShownAs(uint8_t ch, Pen pen) const {
+  if (blank_[ch] && !pen.reverse) {
+    pen.fg = 0;  // of a space only the background shows, and underline and blink
+    pen.bold = false;
+  }
+  return Shown{static_cast<uint32_t>(sameGlyph_[ch]) << 24 | static_cast<uint32_t>(pen.fg) |
+               static_cast<uint32_t>(pen.bg) << 5 | static_cast<uint32_t>(pen.bold) << 9 |
+               static_cast<uint32_t>(pen.underline) << 10 | static_cast<uint32_t>(pen.blink) << 11 |
+               static_cast<uint32_t>(pen.reverse) << 12};
+}
+
 bool FrameEncoder::LooksSame(const Shown& shown, const Cell& cell) const {
-  if (!shown.known || sameGlyph_[shown.ch] != sameGlyph_[cell.ch]) return false;
-  const Pen& want = penOf_[cell.attr];
-  return blank_[cell.ch] ? BlanksAlike(shown.pen, want) : shown.pen == want;
+  return shown.look == ShownAs(cell.ch, penOf_[cell.attr]).look;
 }
 
 int FrameEncoder::RowDifference(const Shown* shown, const Cell* row) const {
@@ -195,7 +206,7 @@ void FrameEncoder::MoveTo(std::string& out, const Cell* cells, int x, int y) {
     std::string rewrite;
     const Cell* row = cells + static_cast<size_t>(y - 1) * kScreenColumns;
     for (int c = curX_; c < x && rewrite.size() < motion.size(); ++c) {
-      if (!LooksSame(Shown{row[c - 1].ch, pen_, true}, row[c - 1])) {
+      if (!LooksSame(ShownAs(row[c - 1].ch, pen_), row[c - 1])) {
         rewrite = motion;  // a cell that would change: no rewrite
         break;
       }
@@ -203,7 +214,10 @@ void FrameEncoder::MoveTo(std::string& out, const Cell* cells, int x, int y) {
     }
     if (rewrite.size() < motion.size()) {
       out += rewrite;
-      for (int c = curX_; c < x; ++c) shown_[static_cast<size_t>(y - 1) * kScreenColumns + (c - 1)].pen = pen_;
+      for (int c = curX_; c < x; ++c) {
+        const size_t i = static_cast<size_t>(y - 1) * kScreenColumns + static_cast<size_t>(c - 1);
+        shown_[i] = ShownAs(cells[i].ch, pen_);
+      }
       curX_ = x;
       return;
     }
@@ -224,7 +238,7 @@ void FrameEncoder::Draw(std::string& out, const Cell* cells, int x, int y) {
   }
   SetPen(out, pen);
   out += glyph_[cell.ch];
-  shown_[i] = Shown{cell.ch, pen_, true};
+  shown_[i] = ShownAs(cell.ch, pen_);
   // After column 80 the terminal waits to wrap: its position is unsure.
   curX_ = x < kScreenColumns ? x + 1 : -1;
   if (curX_ < 0) curY_ = -1;
@@ -246,8 +260,49 @@ bool FrameEncoder::EraseRest(std::string& out, const Cell* cells, int x, int y) 
   MoveTo(out, cells, x, y);
   SetPen(out, Pen{penKnown_ ? pen_.fg : uint8_t{16}, want.bg, penKnown_ && pen_.bold, false, false, false});
   out += "\x1b[K";
-  for (int c = x; c <= kScreenColumns; ++c) shown_[start + static_cast<size_t>(c - 1)] = Shown{' ', pen_, true};
+  for (int c = x; c <= kScreenColumns; ++c) shown_[start + static_cast<size_t>(c - 1)] = ShownAs(' ', pen_);
   return true;
+}
+
+// Where the rest of a row moved right or left (a character typed or deleted
+// in a line of text), the terminal inserts or deletes characters, and only
+// what differs then is drawn.
+void FrameEncoder::ShiftRow(std::string& out, const Cell* cells, int y) {
+  constexpr int kFarthest = 8;
+  const size_t start = static_cast<size_t>(y - 1) * kScreenColumns;
+  const Cell* row = cells + start;
+  Shown* shown = shown_.data() + start;
+  int p = 0;
+  while (p < kScreenColumns && LooksSame(shown[p], row[p])) ++p;
+  const int before = RowDifference(shown, row);
+  if (before < 6) return;
+  const bool blankKnown = penKnown_ && !pen_.underline && !pen_.blink && !pen_.reverse;
+  const Shown blank = blankKnown ? ShownAs(' ', pen_) : Shown{};
+  Shown trial[kScreenColumns], best[kScreenColumns];
+  int bestCost = before, bestShift = 0;
+  for (int shift = -kFarthest; shift <= kFarthest; ++shift) {
+    if (shift == 0 || p + (shift > 0 ? shift : -shift) >= kScreenColumns) continue;
+    std::copy(shown, shown + kScreenColumns, trial);
+    if (shift > 0) {
+      for (int x = kScreenColumns - 1; x >= p + shift; --x) trial[x] = shown[x - shift];
+      for (int x = p; x < p + shift; ++x) trial[x] = blank;
+    } else {
+      // Cells pulled in at the right come from past column 80, which a
+      // wider terminal may hold anything in.
+      for (int x = p; x < kScreenColumns + shift; ++x) trial[x] = shown[x - shift];
+      for (int x = kScreenColumns + shift; x < kScreenColumns; ++x) trial[x] = Shown{};
+    }
+    const int cost = RowDifference(trial, row) + static_cast<int>(Csi(shift > 0 ? shift : -shift, '@').size());
+    if (cost < bestCost) {
+      bestCost = cost;
+      bestShift = shift;
+      std::copy(trial, trial + kScreenColumns, best);
+    }
+  }
+  if (bestShift == 0) return;
+  MoveTo(out, cells, p + 1, y);
+  out += Csi(bestShift > 0 ? bestShift : -bestShift, bestShift > 0 ? '@' : 'P');
+  std::copy(best, best + kScreenColumns, shown);
 }
 
 // Where a band of rows moved up or down (a list or a text scrolled), the
@@ -267,7 +322,7 @@ void FrameEncoder::Scroll(std::string& out, const Cell* cells, int rows) {
   // Linux console and tmux do), as far as that is all the pen shows on a
   // space.
   const bool blankKnown = penKnown_ && !pen_.underline && !pen_.blink && !pen_.reverse;
-  std::vector<Shown> blank(kScreenColumns, Shown{' ', Pen{pen_.fg, pen_.bg, false, false, false, false}, blankKnown});
+  std::vector<Shown> blank(kScreenColumns, blankKnown ? ShownAs(' ', pen_) : Shown{});
   std::vector<int> exposed(static_cast<size_t>(rows));
   for (int r = 0; r < rows; ++r) exposed[r] = RowDifference(blank.data(), row(r));
 
@@ -309,7 +364,7 @@ void FrameEncoder::Scroll(std::string& out, const Cell* cells, int rows) {
   const Pen padding = penOf_[row(firstIn)[kScreenColumns - 1].attr];
   Pen erase{penKnown_ ? pen_.fg : uint8_t{16}, padding.bg, penKnown_ && pen_.bold, false, false, false};
   if (!padding.underline && !padding.blink && !padding.reverse && !(blankKnown && erase.bg == pen_.bg)) {
-    const std::vector<Shown> other(kScreenColumns, Shown{' ', Pen{erase.fg, erase.bg, false, false, false, false}, true});
+    const std::vector<Shown> other(kScreenColumns, ShownAs(' ', erase));
     int now = 0, then = 0;
     for (int r = firstIn; r < firstIn + k; ++r) {
       now += exposed[r];
@@ -372,17 +427,23 @@ std::string FrameEncoder::Encode(const Cell* cells, int rows, const CursorState&
     out += "\x1b[m\x1b[2J";
     pen_ = Pen{};
     penKnown_ = true;
-    shown_.assign(count, Shown{' ', Pen{}, true});
+    shown_.assign(count, ShownAs(' ', Pen{}));
     curX_ = curY_ = -1;
     full_ = false;
   }
   const int startY = curY_;
   std::string shifted;
   Scroll(shifted, cells, rows);
+  bool leavesRow = !shifted.empty() || startY < 1;
+  for (int y = 1; y <= rows; ++y) {
+    const size_t before = shifted.size();
+    ShiftRow(shifted, cells, y);
+    leavesRow = leavesRow || (shifted.size() != before && y != startY);
+  }
 
   // The cursor is hidden while drawing takes it off its row; drawing on the
   // row it stands on (typing) shows no travel worth hiding.
-  bool drawing = !shifted.empty(), leavesRow = !shifted.empty() || startY < 1;
+  bool drawing = !shifted.empty();
   for (int y = 1; y <= rows; ++y) {
     const Shown* shown = shown_.data() + static_cast<size_t>(y - 1) * kScreenColumns;
     if (RowDifference(shown, cells + static_cast<size_t>(y - 1) * kScreenColumns) == 0) continue;

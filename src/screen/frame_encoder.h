@@ -40,16 +40,16 @@ class FrameEncoder {
   };
 
  private:
-  // One cell as the terminal shows it; unknown cells never match.
+  // One cell as the terminal shows it; an unknown cell matches nothing.
   struct Shown {
-    uint8_t ch = ' ';
-    Pen pen;
-    bool known = false;
+    uint32_t look = ~0u;
   };
 
+  Shown ShownAs(uint8_t ch, Pen pen) const;
   bool LooksSame(const Shown& shown, const Cell& cell) const;
   int RowDifference(const Shown* shown, const Cell* row) const;
   bool EraseRest(std::string& out, const Cell* cells, int x, int y);
+  void ShiftRow(std::string& out, const Cell* cells, int y);
   void Scroll(std::string& out, const Cell* cells, int rows);
   void Draw(std::string& out, const Cell* cells, int x, int y);
   void MoveTo(std::string& out, const Cell* cells, int x, int y);

@@ -204,6 +204,19 @@ class TerminalModel {
       if (y_ >= top_ && y_ <= bottom_) ShiftRows(y_, bottom_, name == "M" ? std::min(n, bottom_ - y_ + 1)
                                                                             : -std::min(n, bottom_ - y_ + 1));
       x_ = 1;
+    } else if (name == "@" || name == "P") {
+      // Characters inserted or deleted at the cursor; the rest of the row
+      // moves, blanks coming in.
+      Look* row = Row(y_);
+      const int count = std::min(n, kColumns - x_ + 1);
+      if (name == "@") {
+        std::copy_backward(row + (x_ - 1), row + (kColumns - count), row + kColumns);
+        std::fill(row + (x_ - 1), row + (x_ - 1 + count), Blank());
+      } else {
+        std::copy(row + (x_ - 1 + count), row + kColumns, row + (x_ - 1));
+        std::fill(row + (kColumns - count), row + kColumns, Blank());
+      }
+      pendingWrap_ = false;
     } else if (name == "K" && p[0] <= 0) {
       std::fill(Row(y_) + (x_ - 1), Row(y_) + kColumns, Blank());
     } else if (name == "J" && p[0] == 2) {
@@ -445,6 +458,21 @@ class FrameSource {
     }
   }
 
+  // The rest of a row moved right or left, as a line of text does when a
+  // character is typed or deleted in it.
+  void ShiftSideways(std::vector<Cell>& frame) {
+    Cell* row = frame.data() + static_cast<size_t>(Below(kRows)) * kScreenColumns;
+    const int p = static_cast<int>(Below(kScreenColumns - 10));
+    const int k = 1 + static_cast<int>(Below(3));
+    if (Below(2) == 0) {
+      std::copy_backward(row + p, row + kScreenColumns - k, row + kScreenColumns);
+      for (int x = p; x < p + k; ++x) row[x] = Cell{Char(), Attr()};
+    } else {
+      std::copy(row + p + k, row + kScreenColumns, row + p);
+      for (int x = kScreenColumns - k; x < kScreenColumns; ++x) row[x] = Cell{' ', row[x - 1].attr};
+    }
+  }
+
   CursorState Cursor() {
     CursorState c;
     c.visible = Below(3) != 0;
@@ -484,6 +512,7 @@ TEST_P(FrameEncoderRoundTrip, TerminalShowsEveryFrame) {
     std::vector<Cell> frame = source.First();
     for (int step = 0; step < 60; ++step) {
       if (step > 0 && source.Below(3) == 0) source.Shift(frame);
+      for (uint32_t n = source.Below(3); step > 0 && n > 0; --n) source.ShiftSideways(frame);
       if (step > 0 && source.Below(4) != 0) source.Change(frame);
       // Now and then the terminal's contents are lost (a resize, a return
       // from a shell): the next frame is painted in full.

@@ -221,6 +221,26 @@ TEST(FrameEncoder, ShiftedRowsScrollTheTerminal) {
   EXPECT_EQ(Visible(enc.Encode(g.cells.data(), 25, hidden)), "\\e[M\\e[3H\\e[L\rdddddddddddddddddddd");
 }
 
+// A character typed or deleted at the start of a line of text: the terminal
+// moves the rest of the row.
+TEST(FrameEncoder, ShiftedRowRestInsertedOrDeleted) {
+  FrameEncoder enc({true, true});
+  Grid g;
+  CursorState cursor;
+  cursor.visible = true;
+  cursor.x = 1;
+  cursor.y = 6;
+  g.put(1, 6, std::string(80, ' '), 0x1F);
+  g.put(1, 6, "> this folder is for local chat. Be kind, quote little,", 0x1F);
+  enc.Encode(g.cells.data(), 25, cursor);
+  g.put(1, 6, "x> this folder is for local chat. Be kind, quote little,", 0x1F);
+  cursor.x = 2;
+  EXPECT_EQ(Visible(enc.Encode(g.cells.data(), 25, cursor)), "\\e[@\\e[44mx");
+  g.put(1, 6, "> this folder is for local chat. Be kind, quote little, ", 0x1F);
+  cursor.x = 1;
+  EXPECT_EQ(Visible(enc.Encode(g.cells.data(), 25, cursor)), "\r\\e[P\\e[80G \\e[6H");
+}
+
 // The rest of a row turned blank in one background is erased, not written.
 TEST(FrameEncoder, BlankRestOfRowErased) {
   FrameEncoder enc({true, true});
