@@ -1,6 +1,7 @@
 #include "screen/frame_encoder.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/cp437.h"
 
@@ -128,6 +129,7 @@ int DosToAnsiColour(int colour) { return (colour & 0x0A) | ((colour & 1) << 2) |
 std::string SgrForAttribute(uint8_t attr, bool colour) { return ResetSgr(PenFor(attr, colour)); }
 
 FrameEncoder::FrameEncoder(FrameOptions options) : options_(options) {
+  std::map<std::string, uint8_t> firstWith;
   for (int b = 0; b < 256; ++b) {
     const auto ch = static_cast<uint8_t>(b);
     std::string glyph;
@@ -145,13 +147,7 @@ FrameEncoder::FrameEncoder(FrameOptions options) : options_(options) {
     if (glyph.empty()) glyph = " ";
     glyph_[b] = glyph;
     blank_[b] = glyph == " ";
-    sameGlyph_[b] = ch;
-    for (int first = 0; first < b; ++first) {
-      if (glyph_[first] == glyph) {
-        sameGlyph_[b] = static_cast<uint8_t>(first);
-        break;
-      }
-    }
+    sameGlyph_[b] = firstWith.emplace(glyph, ch).first->second;
     penOf_[b] = PenFor(ch, options_.colour);
   }
 }
@@ -177,13 +173,9 @@ FrameEncoder::Shown FrameEncoder::ShownAs(uint8_t ch, Pen pen) const {
                static_cast<uint32_t>(pen.reverse) << 12};
 }
 
-bool FrameEncoder::LooksSame(const Shown& shown, const Cell& cell) const {
-  return shown.look == ShownAs(cell.ch, penOf_[cell.attr]).look;
-}
-
-int FrameEncoder::RowDifference(const Shown* shown, const Cell* row) const {
+int FrameEncoder::RowDifference(const Shown* shown, const uint32_t* want) {
   int n = 0;
-  for (int x = 0; x < kScreenColumns; ++x) n += LooksSame(shown[x], row[x]) ? 0 : 1;
+  for (int x = 0; x < kScreenColumns; ++x) n += shown[x].look == want[x] ? 0 : 1;
   return n;
 }
 
@@ -206,7 +198,7 @@ void FrameEncoder::MoveTo(std::string& out, const Cell* cells, int x, int y) {
     std::string rewrite;
     const Cell* row = cells + static_cast<size_t>(y - 1) * kScreenColumns;
     for (int c = curX_; c < x && rewrite.size() < motion.size(); ++c) {
-      if (!LooksSame(ShownAs(row[c - 1].ch, pen_), row[c - 1])) {
+      if (ShownAs(row[c - 1].ch, pen_).look != want_[static_cast<size_t>(row + c - 1 - cells)]) {
         rewrite = motion;  // a cell that would change: no rewrite
         break;
       }
@@ -254,7 +246,7 @@ bool FrameEncoder::EraseRest(std::string& out, const Cell* cells, int x, int y) 
   int changed = 0;
   for (int c = x; c <= kScreenColumns; ++c) {
     if (!blank_[row[c - 1].ch] || !BlanksAlike(penOf_[row[c - 1].attr], want)) return false;
-    changed += LooksSame(shown_[start + static_cast<size_t>(c - 1)], row[c - 1]) ? 0 : 1;
+    changed += shown_[start + static_cast<size_t>(c - 1)].look == want_[start + static_cast<size_t>(c - 1)] ? 0 : 1;
   }
   if (changed <= 3) return false;
   MoveTo(out, cells, x, y);
@@ -270,11 +262,11 @@ bool FrameEncoder::EraseRest(std::string& out, const Cell* cells, int x, int y) 
 void FrameEncoder::ShiftRow(std::string& out, const Cell* cells, int y) {
   constexpr int kFarthest = 8;
   const size_t start = static_cast<size_t>(y - 1) * kScreenColumns;
-  const Cell* row = cells + start;
   Shown* shown = shown_.data() + start;
   int p = 0;
-  while (p < kScreenColumns && LooksSame(shown[p], row[p])) ++p;
-  const int before = RowDifference(shown, row);
+  const uint32_t* want = want_.data() + start;
+  while (p < kScreenColumns && shown[p].look == want[p]) ++p;
+  const int before = RowDifference(shown, want);
   if (before < 6) return;
   const bool blankKnown = penKnown_ && !pen_.underline && !pen_.blink && !pen_.reverse;
   const Shown blank = blankKnown ? ShownAs(' ', pen_) : Shown{};
@@ -292,7 +284,7 @@ void FrameEncoder::ShiftRow(std::string& out, const Cell* cells, int y) {
       for (int x = p; x < kScreenColumns + shift; ++x) trial[x] = shown[x - shift];
       for (int x = kScreenColumns + shift; x < kScreenColumns; ++x) trial[x] = Shown{};
     }
-    const int cost = RowDifference(trial, row) + static_cast<int>(Csi(shift > 0 ? shift : -shift, '@').size());
+    const int cost = RowDifference(trial, want) + static_cast<int>(Csi(shift > 0 ? shift : -shift, '@').size());
     if (cost < bestCost) {
       bestCost = cost;
       bestShift = shift;
@@ -310,11 +302,12 @@ void FrameEncoder::ShiftRow(std::string& out, const Cell* cells, int y) {
 // the band and distance that save the most cells.
 void FrameEncoder::Scroll(std::string& out, const Cell* cells, int rows) {
   const auto row = [&](int r) { return cells + static_cast<size_t>(r) * kScreenColumns; };
+  const auto want = [&](int r) { return want_.data() + static_cast<size_t>(r) * kScreenColumns; };
   const auto shownRow = [&](int r) { return shown_.data() + static_cast<size_t>(r) * kScreenColumns; };
   std::vector<int> stay(static_cast<size_t>(rows));
   int changedRows = 0;
   for (int r = 0; r < rows; ++r) {
-    stay[r] = RowDifference(shownRow(r), row(r));
+    stay[r] = RowDifference(shownRow(r), want(r));
     changedRows += stay[r] > 0 ? 1 : 0;
   }
   if (changedRows < 2) return;
@@ -324,7 +317,7 @@ void FrameEncoder::Scroll(std::string& out, const Cell* cells, int rows) {
   const bool blankKnown = penKnown_ && !pen_.underline && !pen_.blink && !pen_.reverse;
   std::vector<Shown> blank(kScreenColumns, blankKnown ? ShownAs(' ', pen_) : Shown{});
   std::vector<int> exposed(static_cast<size_t>(rows));
-  for (int r = 0; r < rows; ++r) exposed[r] = RowDifference(blank.data(), row(r));
+  for (int r = 0; r < rows; ++r) exposed[r] = RowDifference(blank.data(), want(r));
 
   int bestSaving = 0, bestTop = 0, bestBottom = 0, bestShift = 0;
   std::vector<int> moved(static_cast<size_t>(rows) + 1), opened(static_cast<size_t>(rows) + 1);
@@ -334,7 +327,7 @@ void FrameEncoder::Scroll(std::string& out, const Cell* cells, int rows) {
     // moved[r]: what row r saves when it shows the old row r + shift.
     for (int r = 0; r < rows; ++r) {
       const int from = r + shift;
-      const int save = from >= 0 && from < rows ? stay[r] - RowDifference(shownRow(from), row(r)) : 0;
+      const int save = from >= 0 && from < rows ? stay[r] - RowDifference(shownRow(from), want(r)) : 0;
       moved[r + 1] = moved[r] + save;
     }
     const int k = shift > 0 ? shift : -shift;
@@ -368,7 +361,7 @@ void FrameEncoder::Scroll(std::string& out, const Cell* cells, int rows) {
     int now = 0, then = 0;
     for (int r = firstIn; r < firstIn + k; ++r) {
       now += exposed[r];
-      then += RowDifference(other.data(), row(r));
+      then += RowDifference(other.data(), want(r));
     }
     const std::string sgr = penKnown_ ? ChangeSgr(pen_, erase) : ResetSgr(erase);
     if (then + static_cast<int>(sgr.size()) < now) {
@@ -429,24 +422,29 @@ std::string FrameEncoder::Encode(const Cell* cells, int rows, const CursorState&
     penKnown_ = true;
     shown_.assign(count, ShownAs(' ', Pen{}));
     curX_ = curY_ = -1;
-    full_ = false;
   }
+  want_.resize(count);
+  for (size_t i = 0; i < count; ++i) want_[i] = ShownAs(cells[i].ch, penOf_[cells[i].attr]).look;
   const int startY = curY_;
   std::string shifted;
-  Scroll(shifted, cells, rows);
-  bool leavesRow = !shifted.empty() || startY < 1;
-  for (int y = 1; y <= rows; ++y) {
-    const size_t before = shifted.size();
-    ShiftRow(shifted, cells, y);
-    leavesRow = leavesRow || (shifted.size() != before && y != startY);
+  bool leavesRow = startY < 1;
+  if (!full_) {  // on a cleared screen nothing is worth moving
+    Scroll(shifted, cells, rows);
+    leavesRow = leavesRow || !shifted.empty();
+    for (int y = 1; y <= rows; ++y) {
+      const size_t before = shifted.size();
+      ShiftRow(shifted, cells, y);
+      leavesRow = leavesRow || (shifted.size() != before && y != startY);
+    }
   }
+  full_ = false;
 
   // The cursor is hidden while drawing takes it off its row; drawing on the
   // row it stands on (typing) shows no travel worth hiding.
   bool drawing = !shifted.empty();
   for (int y = 1; y <= rows; ++y) {
     const Shown* shown = shown_.data() + static_cast<size_t>(y - 1) * kScreenColumns;
-    if (RowDifference(shown, cells + static_cast<size_t>(y - 1) * kScreenColumns) == 0) continue;
+    if (RowDifference(shown, want_.data() + static_cast<size_t>(y - 1) * kScreenColumns) == 0) continue;
     drawing = true;
     leavesRow = leavesRow || y != startY;
   }
@@ -458,7 +456,7 @@ std::string FrameEncoder::Encode(const Cell* cells, int rows, const CursorState&
   for (int y = 1; y <= rows; ++y) {
     for (int x = 1; x <= kScreenColumns; ++x) {
       const size_t i = static_cast<size_t>(y - 1) * kScreenColumns + static_cast<size_t>(x - 1);
-      if (LooksSame(shown_[i], cells[i])) continue;
+      if (shown_[i].look == want_[i]) continue;
       if (EraseRest(out, cells, x, y)) break;
       Draw(out, cells, x, y);
     }

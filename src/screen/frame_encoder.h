@@ -46,8 +46,7 @@ class FrameEncoder {
   };
 
   Shown ShownAs(uint8_t ch, Pen pen) const;
-  bool LooksSame(const Shown& shown, const Cell& cell) const;
-  int RowDifference(const Shown* shown, const Cell* row) const;
+  static int RowDifference(const Shown* shown, const uint32_t* want);
   bool EraseRest(std::string& out, const Cell* cells, int x, int y);
   void ShiftRow(std::string& out, const Cell* cells, int y);
   void Scroll(std::string& out, const Cell* cells, int rows);
@@ -61,6 +60,7 @@ class FrameEncoder {
   bool blank_[256];         // sent as a space: only its background shows
   Pen penOf_[256];          // each attribute's pen
   std::vector<Shown> shown_;
+  std::vector<uint32_t> want_;  // the look of each cell of the frame being sent
   bool full_ = true;
   Pen pen_;
   bool penKnown_ = false;
