@@ -274,6 +274,8 @@ void FrameEncoder::ShiftRow(std::string& out, const Cell* cells, int y) {
   int bestCost = before, bestShift = 0;
   for (int shift = -kFarthest; shift <= kFarthest; ++shift) {
     if (shift == 0 || p + (shift > 0 ? shift : -shift) >= kScreenColumns) continue;
+    // Worth a look only where the first moved cell lands right.
+    if (shift > 0 ? want[p + shift] != shown[p].look : want[p] != shown[p - shift].look) continue;
     std::copy(shown, shown + kScreenColumns, trial);
     if (shift > 0) {
       for (int x = kScreenColumns - 1; x >= p + shift; --x) trial[x] = shown[x - shift];
@@ -322,8 +324,27 @@ void FrameEncoder::Scroll(std::string& out, const Cell* cells, int rows) {
   int bestSaving = 0, bestTop = 0, bestBottom = 0, bestShift = 0;
   std::vector<int> moved(static_cast<size_t>(rows) + 1), opened(static_cast<size_t>(rows) + 1);
   for (int r = 0; r < rows; ++r) opened[r + 1] = opened[r] + stay[r] - exposed[r];
+  // A row's look in one number, to find the distances some changed row moved
+  // by exactly; only those are worth a look.
+  const auto digest = [](const uint32_t* looks) {
+    uint64_t h = 1469598103934665603ull;
+    for (int x = 0; x < kScreenColumns; ++x) h = (h ^ looks[x]) * 1099511628211ull;
+    return h;
+  };
+  std::vector<uint64_t> shownDigest(static_cast<size_t>(rows)), wantDigest(static_cast<size_t>(rows));
+  for (int r = 0; r < rows; ++r) {
+    uint32_t looks[kScreenColumns];
+    for (int x = 0; x < kScreenColumns; ++x) looks[x] = shownRow(r)[x].look;
+    shownDigest[r] = digest(looks);
+    wantDigest[r] = digest(want(r));
+  }
   for (int shift = 1 - rows; shift < rows; ++shift) {
     if (shift == 0) continue;
+    bool found = false;
+    for (int r = std::max(0, -shift); r < rows && r + shift < rows && !found; ++r) {
+      found = stay[r] > 0 && wantDigest[r] == shownDigest[r + shift];
+    }
+    if (!found) continue;
     // moved[r]: what row r saves when it shows the old row r + shift.
     for (int r = 0; r < rows; ++r) {
       const int from = r + shift;
