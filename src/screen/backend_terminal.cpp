@@ -102,7 +102,6 @@ class TerminalBackend final : public DisplayBackend {
     ttyOut_ = isatty(STDOUT_FILENO) != 0;
     const bool utf8 = LocaleIsUtf8();
     utf8Input_ = ttyIn_ && utf8;
-    encoder_ = FrameEncoder(FrameOptions{TerminalHasColour(), utf8});
 
     if (ttyIn_ && tcgetattr(STDIN_FILENO, &g_saved.original) == 0) {
       struct termios raw = g_saved.original;
@@ -117,6 +116,11 @@ class TerminalBackend final : public DisplayBackend {
       // TCSADRAIN, not TCSAFLUSH: keys typed ahead during start-up are kept.
       if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) == 0) g_saved.rawSet = 1;
     }
+    // With output processing off a line feed only moves down, which makes it
+    // the cheapest step to the next row.
+    struct termios out {};
+    const bool bareLineFeed = ttyOut_ && tcgetattr(STDOUT_FILENO, &out) == 0 && (out.c_oflag & OPOST) == 0;
+    encoder_ = FrameEncoder(FrameOptions{TerminalHasColour(), utf8, bareLineFeed});
     if (pipe(g_saved.wakePipe) == 0) {
       for (int fd : g_saved.wakePipe) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);

@@ -1,7 +1,8 @@
-// Turns screen memory into the bytes a terminal needs to show it. Keeps the
-// last frame sent, so a frame costs only its changed cells: minimal cursor
-// motion, an SGR only where the attribute changes. Pure: the caller writes
-// the bytes (once per frame).
+// Turns screen memory into the bytes a terminal needs to show it. Keeps what
+// the terminal shows, so a frame costs only the cells that look different:
+// the shortest cursor motion, only the part of a colour that changes, blanks
+// compared by what shows of them, and rows that moved up or down shifted by
+// the terminal itself. Pure: the caller writes the bytes (once per frame).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,28 +13,57 @@
 struct FrameOptions {
   bool colour = true;  // false: attributes as bold / underline / reverse
   bool utf8 = true;    // false: ASCII stand-ins for the PC glyphs
+  // LF only moves down (the terminal's output processing is off, as in raw
+  // mode). Otherwise LF may also return the carriage, so it is sent only
+  // after a CR, where both readings agree.
+  bool bareLineFeed = false;
 };
 
-// The SGR sequence that selects an attribute.
+// The SGR sequence that selects an attribute from any state (the reset form).
 std::string SgrForAttribute(uint8_t attr, bool colour);
 // DOS colour number (blue 1, green 2, red 4) to ANSI (red 1, green 2, blue 4).
 int DosToAnsiColour(int colour);
 
 class FrameEncoder {
  public:
-  explicit FrameEncoder(FrameOptions options = {}) : options_(options) {}
+  explicit FrameEncoder(FrameOptions options = {});
   // The next frame is painted in full (the terminal's contents are unknown).
   void Invalidate();
   std::string Encode(const Cell* cells, int rows, const CursorState& cursor);
 
+  // What the terminal draws with: colours as ANSI numbers (fg 16 and bg 8
+  // are the terminal's defaults) and the monochrome renditions.
+  struct Pen {
+    uint8_t fg = 16, bg = 8;
+    bool bold = false, underline = false, blink = false, reverse = false;
+    bool operator==(const Pen&) const = default;
+  };
+
  private:
+  // One cell as the terminal shows it; an unknown cell matches nothing.
+  struct Shown {
+    uint32_t look = ~0u;
+  };
+
+  Shown ShownAs(uint8_t ch, Pen pen) const;
+  static int RowDifference(const Shown* shown, const uint32_t* want);
+  bool EraseRest(std::string& out, const Cell* cells, int x, int y);
+  void ShiftRow(std::string& out, const Cell* cells, int y);
+  void Scroll(std::string& out, const Cell* cells, int rows);
+  void Draw(std::string& out, const Cell* cells, int x, int y);
   void MoveTo(std::string& out, const Cell* cells, int x, int y);
-  void AppendGlyph(std::string& out, uint8_t ch) const;
+  void SetPen(std::string& out, const Pen& pen);
 
   FrameOptions options_;
-  std::vector<Cell> last_;
+  std::string glyph_[256];  // the bytes each character is sent as
+  uint8_t sameGlyph_[256];  // the first character sent as the same bytes
+  bool blank_[256];         // sent as a space: only its background shows
+  Pen penOf_[256];          // each attribute's pen
+  std::vector<Shown> shown_;
+  std::vector<uint32_t> want_;  // the look of each cell of the frame being sent
   bool full_ = true;
-  int attr_ = -1;             // attribute the terminal is set to; -1 unknown
+  Pen pen_;
+  bool penKnown_ = false;
   int curX_ = -1, curY_ = -1;  // terminal cursor, 1-based; -1 unknown
   int cursorVisible_ = -1;
   int cursorShape_ = -1;

@@ -19,13 +19,17 @@
 namespace {
 
 constexpr int kRows = 25;
+// The terminal is a row taller than the frame: a scroll that reaches past
+// the frame's last row shows there.
+constexpr int kTermRows = kRows + 1;
 
 // What one cell of the terminal shows. Colours are ANSI numbers: bit 0 red,
-// bit 1 green, bit 2 blue, bit 3 bright (SGR 90-97).
+// bit 1 green, bit 2 blue, bit 3 bright (SGR 90-97); -1 is the terminal's
+// default colour, which is not assumed to be any of them.
 struct Look {
   char32_t ch = U' ';
-  int fg = 7;
-  int bg = 0;
+  int fg = -1;
+  int bg = -1;
   bool bold = false, underline = false, blink = false, reverse = false;
   bool operator==(const Look&) const = default;
 };
@@ -38,12 +42,14 @@ std::string Describe(const Look& l) {
   return s.str();
 }
 
-// A terminal of 80 x 25 cells that understands what an xterm-like terminal
+// A terminal of 80 x 26 cells that understands what an xterm-like terminal
 // does with the sequences a frame may contain, and refuses anything else.
-// Its default colours (after SGR 0 or a clear) are light grey on black.
+// With `cookedOutput` a line feed also returns the carriage, as a terminal
+// whose output processing is on does.
 class TerminalModel {
  public:
-  TerminalModel() : cells_(static_cast<size_t>(kColumns * kRows)) {}
+  explicit TerminalModel(bool cookedOutput = false)
+      : cells_(static_cast<size_t>(kColumns * kTermRows)), cooked_(cookedOutput) {}
 
   void Feed(const std::string& bytes) {
     size_t i = 0;
@@ -51,6 +57,9 @@ class TerminalModel {
       const auto b = static_cast<uint8_t>(bytes[i]);
       if (b == 0x1B) {
         i = Escape(bytes, i);
+      } else if (b == '\r' || b == '\n' || b == '\b') {
+        Control(b);
+        ++i;
       } else if (b < 0x20 || b == 0x7F) {
         Fail("control byte " + std::to_string(b) + " reached the terminal");
         ++i;
@@ -74,8 +83,54 @@ class TerminalModel {
     if (errors_.size() < 400) errors_ += what + "; ";
   }
 
+  Look Blank() const {
+    Look blank = pen_;
+    blank.ch = U' ';
+    return blank;
+  }
+  Look* Row(int y) { return cells_.data() + static_cast<size_t>((y - 1) * kColumns); }
+
+  // Moves rows first..last (1-based) by n: up (n > 0) or down, blanks
+  // coming in.
+  void ShiftRows(int first, int last, int n) {
+    for (int step = 0; step < (n > 0 ? n : -n); ++step) {
+      if (n > 0) {
+        for (int y = first; y < last; ++y) std::copy(Row(y + 1), Row(y + 1) + kColumns, Row(y));
+        std::fill(Row(last), Row(last) + kColumns, Blank());
+      } else {
+        for (int y = last; y > first; --y) std::copy(Row(y - 1), Row(y - 1) + kColumns, Row(y));
+        std::fill(Row(first), Row(first) + kColumns, Blank());
+      }
+    }
+  }
+
+  void Control(uint8_t b) {
+    pendingWrap_ = false;
+    if (b == '\r') {
+      x_ = 1;
+    } else if (b == '\b') {
+      x_ = std::max(x_ - 1, 1);
+    } else {
+      if (cooked_) x_ = 1;
+      if (y_ == bottom_) {
+        ShiftRows(top_, bottom_, 1);
+      } else if (y_ < kTermRows) {
+        ++y_;
+      }
+    }
+  }
+
   // One control sequence from bytes[i] (the ESC); returns the index after it.
   size_t Escape(const std::string& bytes, size_t i) {
+    if (i + 1 < bytes.size() && bytes[i + 1] == 'M') {  // reverse index
+      pendingWrap_ = false;
+      if (y_ == top_) {
+        ShiftRows(top_, bottom_, -1);
+      } else if (y_ > 1) {
+        --y_;
+      }
+      return i + 2;
+    }
     if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
       Fail("ESC without [");
       return i + 1;
@@ -114,18 +169,59 @@ class TerminalModel {
 
   void Sequence(bool privateMarker, const std::vector<int>& p, const std::string& intermediates, char final) {
     const std::string name = std::string(privateMarker ? "?" : "") + intermediates + final;
+    const int n = Param(p, 0, 1);
+    if (std::string("HABCDG`dLM").find(final) != std::string::npos && intermediates.empty() && !privateMarker) {
+      pendingWrap_ = false;
+    }
     if (name == "H") {
-      y_ = std::min(Param(p, 0, 1), kRows);
+      y_ = std::min(Param(p, 0, 1), kTermRows);
       x_ = std::min(Param(p, 1, 1), kColumns);
-      pendingWrap_ = false;
+    } else if (name == "A") {
+      y_ = std::max(y_ - n, 1);
+    } else if (name == "B") {
+      y_ = std::min(y_ + n, kTermRows);
     } else if (name == "C") {
-      x_ = std::min(x_ + Param(p, 0, 1), kColumns);
+      x_ = std::min(x_ + n, kColumns);
+    } else if (name == "D") {
+      x_ = std::max(x_ - n, 1);
+    } else if (name == "G" || name == "`") {
+      x_ = std::min(n, kColumns);
+    } else if (name == "d") {
+      y_ = std::min(n, kTermRows);
+    } else if (name == "r") {
+      const int top = Param(p, 0, 1), bottom = Param(p, 1, kTermRows);
+      if (top < bottom && bottom <= kTermRows) {
+        top_ = top;
+        bottom_ = bottom;
+      }
+      x_ = y_ = 1;
       pendingWrap_ = false;
+    } else if (name == "S" || name == "T") {
+      ShiftRows(top_, bottom_, name == "S" ? n : -n);
+    } else if (name == "L" || name == "M") {
+      // Lines inserted or deleted inside the scrolling region; the cursor
+      // goes to the first column.
+      if (y_ >= top_ && y_ <= bottom_) ShiftRows(y_, bottom_, name == "M" ? std::min(n, bottom_ - y_ + 1)
+                                                                            : -std::min(n, bottom_ - y_ + 1));
+      x_ = 1;
+    } else if (name == "@" || name == "P") {
+      // Characters inserted or deleted at the cursor; the rest of the row
+      // moves, blanks coming in.
+      Look* row = Row(y_);
+      const int count = std::min(n, kColumns - x_ + 1);
+      if (name == "@") {
+        std::copy_backward(row + (x_ - 1), row + (kColumns - count), row + kColumns);
+        std::fill(row + (x_ - 1), row + (x_ - 1 + count), Blank());
+      } else {
+        std::copy(row + (x_ - 1 + count), row + kColumns, row + (x_ - 1));
+        std::fill(row + (kColumns - count), row + kColumns, Blank());
+      }
+      pendingWrap_ = false;
+    } else if (name == "K" && p[0] <= 0) {
+      std::fill(Row(y_) + (x_ - 1), Row(y_) + kColumns, Blank());
     } else if (name == "J" && p[0] == 2) {
       // Erased cells take the current background, as xterm does.
-      Look blank = pen_;
-      blank.ch = U' ';
-      for (Look& l : cells_) l = blank;
+      for (Look& l : cells_) l = Blank();
     } else if (name == "m") {
       for (int v : p) Sgr(v < 0 ? 0 : v);
     } else if (name == "?l" && p[0] == 25) {
@@ -150,6 +246,18 @@ class TerminalModel {
       pen_.blink = true;
     } else if (v == 7) {
       pen_.reverse = true;
+    } else if (v == 22) {
+      pen_.bold = false;
+    } else if (v == 24) {
+      pen_.underline = false;
+    } else if (v == 25) {
+      pen_.blink = false;
+    } else if (v == 27) {
+      pen_.reverse = false;
+    } else if (v == 39) {
+      pen_.fg = -1;
+    } else if (v == 49) {
+      pen_.bg = -1;
     } else if (v >= 30 && v <= 37) {
       pen_.fg = v - 30;
     } else if (v >= 90 && v <= 97) {
@@ -195,12 +303,9 @@ class TerminalModel {
     if (pendingWrap_) {
       pendingWrap_ = false;
       x_ = 1;
-      if (y_ == kRows) {
-        cells_.erase(cells_.begin(), cells_.begin() + kColumns);
-        Look blank = pen_;
-        blank.ch = U' ';
-        cells_.insert(cells_.end(), kColumns, blank);
-      } else {
+      if (y_ == bottom_) {
+        ShiftRows(top_, bottom_, 1);
+      } else if (y_ < kTermRows) {
         ++y_;
       }
     }
@@ -215,13 +320,23 @@ class TerminalModel {
   }
 
   std::vector<Look> cells_;
+  bool cooked_ = false;
   Look pen_;
   int x_ = 1, y_ = 1;
+  int top_ = 1, bottom_ = kTermRows;  // the scrolling region
   bool pendingWrap_ = false;
   bool cursorVisible_ = true;
   int cursorShape_ = 0;
   std::string errors_;
 };
+
+// Of a space only the background shows, and underline and blink; under
+// reverse video the foreground is the background.
+bool LooksAlike(const Look& a, const Look& b) {
+  if (a.ch != U' ' || b.ch != U' ') return a == b;
+  return a.bg == b.bg && a.underline == b.underline && a.blink == b.blink && a.reverse == b.reverse &&
+         (!a.reverse || (a.fg == b.fg && a.bold == b.bold));
+}
 
 // What a cell of screen memory should look like on the terminal. Colour: the
 // DOS colour bits (blue 1, green 2, red 4, bright 8; the background in the
@@ -260,7 +375,7 @@ std::string Difference(const TerminalModel& term, const std::vector<Cell>& frame
     for (int x = 1; x <= kScreenColumns; ++x) {
       const Cell& cell = frame[static_cast<size_t>((y - 1) * kScreenColumns + (x - 1))];
       const Look want = Expected(cell, options);
-      if (!(term.At(x, y) == want)) {
+      if (!LooksAlike(term.At(x, y), want)) {
         std::ostringstream s;
         s << "cell " << x << "," << y << " (byte " << int(cell.ch) << " attr " << std::hex << int(cell.attr)
           << std::dec << ") shows " << Describe(term.At(x, y)) << ", wanted " << Describe(want);
@@ -320,6 +435,44 @@ class FrameSource {
     }
   }
 
+  // A band of rows moved up or down, as a list or a text scrolls; the rows
+  // coming in are new (a line of text over blanks, or anything).
+  void Shift(std::vector<Cell>& frame) {
+    const int top = static_cast<int>(Below(kRows - 1));
+    const int bottom = top + 1 + static_cast<int>(Below(static_cast<uint32_t>(kRows - 1 - top)));
+    const int k = 1 + static_cast<int>(Below(static_cast<uint32_t>(Below(2) == 0 ? 2 : bottom - top)));
+    const bool up = Below(2) == 0;
+    const std::vector<Cell> before = frame;
+    const uint8_t blankAttr = Attr();
+    for (int r = top; r <= bottom; ++r) {
+      const int from = up ? r + k : r - k;
+      Cell* row = frame.data() + static_cast<size_t>(r) * kScreenColumns;
+      if (from >= top && from <= bottom) {
+        std::copy_n(before.data() + static_cast<size_t>(from) * kScreenColumns, kScreenColumns, row);
+      } else {
+        const bool text = Below(2) == 0;
+        for (int x = 0; x < kScreenColumns; ++x) {
+          row[x] = text && x < 30 ? Cell{Char(), Attr()} : Cell{' ', blankAttr};
+        }
+      }
+    }
+  }
+
+  // The rest of a row moved right or left, as a line of text does when a
+  // character is typed or deleted in it.
+  void ShiftSideways(std::vector<Cell>& frame) {
+    Cell* row = frame.data() + static_cast<size_t>(Below(kRows)) * kScreenColumns;
+    const int p = static_cast<int>(Below(kScreenColumns - 10));
+    const int k = 1 + static_cast<int>(Below(3));
+    if (Below(2) == 0) {
+      std::copy_backward(row + p, row + kScreenColumns - k, row + kScreenColumns);
+      for (int x = p; x < p + k; ++x) row[x] = Cell{Char(), Attr()};
+    } else {
+      std::copy(row + p + k, row + kScreenColumns, row + p);
+      for (int x = kScreenColumns - k; x < kScreenColumns; ++x) row[x] = Cell{' ', row[x - 1].attr};
+    }
+  }
+
   CursorState Cursor() {
     CursorState c;
     c.visible = Below(3) != 0;
@@ -331,7 +484,11 @@ class FrameSource {
 
  private:
   uint8_t Attr() { return Below(8) == 0 ? static_cast<uint8_t>(rng_()) : palette_[Below(4)]; }
-  uint8_t Char() { return Below(2) == 0 ? static_cast<uint8_t>('a' + Below(26)) : static_cast<uint8_t>(rng_()); }
+  uint8_t Char() {
+    const uint32_t kind = Below(4);
+    if (kind == 0) return ' ';
+    return kind == 1 ? static_cast<uint8_t>('a' + Below(26)) : static_cast<uint8_t>(rng_());
+  }
 
   std::mt19937 rng_;  // its sequence is fixed by the standard: the same frames everywhere
   uint8_t palette_[4] = {};
@@ -340,6 +497,7 @@ class FrameSource {
 struct Mode {
   const char* name;
   FrameOptions options;
+  bool cookedOutput;
 };
 void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
 
@@ -350,10 +508,12 @@ TEST_P(FrameEncoderRoundTrip, TerminalShowsEveryFrame) {
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     FrameSource source(seed);
     FrameEncoder encoder(options);
-    TerminalModel term;
+    TerminalModel term(GetParam().cookedOutput);
     std::vector<Cell> frame = source.First();
     for (int step = 0; step < 60; ++step) {
-      if (step > 0) source.Change(frame);
+      if (step > 0 && source.Below(3) == 0) source.Shift(frame);
+      for (uint32_t n = source.Below(3); step > 0 && n > 0; --n) source.ShiftSideways(frame);
+      if (step > 0 && source.Below(4) != 0) source.Change(frame);
       // Now and then the terminal's contents are lost (a resize, a return
       // from a shell): the next frame is painted in full.
       if (step > 0 && source.Below(20) == 0) encoder.Invalidate();
@@ -366,9 +526,11 @@ TEST_P(FrameEncoderRoundTrip, TerminalShowsEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FrameEncoderRoundTrip,
-                         ::testing::Values(Mode{"ColourUtf8", {true, true}}, Mode{"MonochromeUtf8", {false, true}},
-                                           Mode{"ColourAscii", {true, false}},
-                                           Mode{"MonochromeAscii", {false, false}}),
+                         ::testing::Values(Mode{"ColourUtf8", {true, true, true}, false},
+                                           Mode{"MonochromeUtf8", {false, true, true}, false},
+                                           Mode{"ColourAscii", {true, false, false}, true},
+                                           Mode{"MonochromeAscii", {false, false, false}, true},
+                                           Mode{"ColourUtf8CookedOutput", {true, true, false}, true}),
                          [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
 
 }  // namespace
