@@ -120,7 +120,9 @@ class TerminalBackend final : public DisplayBackend {
     // the cheapest step to the next row.
     struct termios out {};
     const bool bareLineFeed = ttyOut_ && tcgetattr(STDOUT_FILENO, &out) == 0 && (out.c_oflag & OPOST) == 0;
-    encoder_ = FrameEncoder(FrameOptions{TerminalHasColour(), utf8, bareLineFeed});
+    // Without a terminal of our own the program is a door: the caller's BBS
+    // terminal is unknown, so the frames keep to the sequences all know.
+    encoder_ = FrameEncoder(FrameOptions{TerminalHasColour(), utf8, bareLineFeed, !ttyOut_});
     if (pipe(g_saved.wakePipe) == 0) {
       for (int fd : g_saved.wakePipe) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);

@@ -28,11 +28,11 @@ void KeepShorter(std::string& best, std::string candidate) {
 }
 
 // From column `from` (-1 unknown) to column x on the same row.
-std::string Across(int from, int x) {
+std::string Across(int from, int x, bool basic) {
   if (from == x) return "";
   if (x == 1) return "\r";
-  std::string best = Csi(x, 'G');
-  KeepShorter(best, "\r" + Csi(x - 1, 'C'));
+  std::string best = "\r" + Csi(x - 1, 'C');
+  if (!basic) KeepShorter(best, Csi(x, 'G'));
   if (from > 0 && x > from) KeepShorter(best, Csi(x - from, 'C'));
   if (from > 0 && x < from) {
     KeepShorter(best, Csi(from - x, 'D'));
@@ -43,11 +43,13 @@ std::string Across(int from, int x) {
 
 // The shortest way from (fromX, fromY) to (x, y); either start may be -1
 // (unknown). Never a line feed on the last row, where it would scroll.
-std::string Motion(int fromX, int fromY, int x, int y, bool bareLineFeed) {
+std::string Motion(int fromX, int fromY, int x, int y, const FrameOptions& options) {
+  const bool bareLineFeed = options.bareLineFeed;
+  const bool basic = options.basicAnsi;
   std::string best = CursorTo(x, y);
   if (fromY < 1) return best;
   auto consider = [&](const std::string& vertical, int column) {
-    if (vertical.size() < best.size()) KeepShorter(best, vertical + Across(column, x));
+    if (vertical.size() < best.size()) KeepShorter(best, vertical + Across(column, x, basic));
   };
   const int dy = y - fromY;
   if (dy == 0) consider("", fromX);
@@ -56,8 +58,8 @@ std::string Motion(int fromX, int fromY, int x, int y, bool bareLineFeed) {
     if (bareLineFeed) consider(std::string(static_cast<size_t>(dy), '\n'), fromX);
     consider("\r" + std::string(static_cast<size_t>(dy), '\n'), 1);
   }
-  if (dy < 0) consider(dy == -1 ? std::string("\x1bM") : Csi(-dy, 'A'), fromX);
-  consider(Csi(y, 'd'), fromX);
+  if (dy < 0) consider(dy == -1 && !basic ? std::string("\x1bM") : Csi(-dy, 'A'), fromX);
+  if (!basic) consider(Csi(y, 'd'), fromX);
   return best;
 }
 
@@ -69,10 +71,11 @@ void AddParam(std::string& params, int v) {
   params += std::to_string(v);
 }
 
-// From any state: reset (an empty first parameter), then what differs from
-// the terminal's defaults.
-std::string ResetSgr(const Pen& to) {
-  std::string params;
+// From any state: reset (an empty first parameter, or 0 where the terminal
+// may not know the empty form), then what differs from the terminal's
+// defaults.
+std::string ResetSgr(const Pen& to, bool basic = false) {
+  std::string params = basic ? "0" : "";
   if (to.fg != 16) AddParam(params, FgCode(to.fg));
   if (to.bg != 8) AddParam(params, BgCode(to.bg));
   if (to.bold) AddParam(params, 1);
@@ -181,8 +184,8 @@ int FrameEncoder::RowDifference(const Shown* shown, const uint32_t* want) {
 
 void FrameEncoder::SetPen(std::string& out, const Pen& pen) {
   if (penKnown_ && pen == pen_) return;
-  std::string sgr = ResetSgr(pen);
-  if (penKnown_) KeepShorter(sgr, ChangeSgr(pen_, pen));
+  std::string sgr = ResetSgr(pen, options_.basicAnsi);
+  if (penKnown_ && !options_.basicAnsi) KeepShorter(sgr, ChangeSgr(pen_, pen));
   out += sgr;
   pen_ = pen;
   penKnown_ = true;
@@ -193,7 +196,7 @@ void FrameEncoder::SetPen(std::string& out, const Pen& pen) {
 // the shortest motion.
 void FrameEncoder::MoveTo(std::string& out, const Cell* cells, int x, int y) {
   if (curX_ == x && curY_ == y) return;
-  const std::string motion = Motion(curX_, curY_, x, y, options_.bareLineFeed);
+  const std::string motion = Motion(curX_, curY_, x, y, options_);
   if (curY_ == y && curX_ > 0 && x > curX_ && penKnown_) {
     std::string rewrite;
     const Cell* row = cells + static_cast<size_t>(y - 1) * kScreenColumns;
@@ -398,7 +401,7 @@ void FrameEncoder::Scroll(std::string& out, const Cell* cells, int rows) {
   // the screen on a taller terminal, stay where they are.
   std::string region = "\x1b[" + (top == 1 ? std::string() : std::to_string(top)) + ";" + std::to_string(bottom) +
                        "r" + Csi(k, bestShift > 0 ? 'S' : 'T') + "\x1b[r";
-  const bool lf = options_.bareLineFeed;
+  const FrameOptions& lf = options_;
   std::string lines;
   int endY = 0;
   if (bestShift > 0) {
@@ -438,7 +441,7 @@ std::string FrameEncoder::Encode(const Cell* cells, int rows, const CursorState&
   const size_t count = static_cast<size_t>(rows) * kScreenColumns;
   if (shown_.size() != count) full_ = true;
   if (full_) {
-    out += "\x1b[m\x1b[2J";
+    out += options_.basicAnsi ? "\x1b[0m\x1b[2J" : "\x1b[m\x1b[2J";
     pen_ = Pen{};
     penKnown_ = true;
     shown_.assign(count, ShownAs(' ', Pen{}));
@@ -449,7 +452,7 @@ std::string FrameEncoder::Encode(const Cell* cells, int rows, const CursorState&
   const int startY = curY_;
   std::string shifted;
   bool leavesRow = startY < 1;
-  if (!full_) {  // on a cleared screen nothing is worth moving
+  if (!full_ && !options_.basicAnsi) {  // on a cleared screen nothing is worth moving
     Scroll(shifted, cells, rows);
     leavesRow = leavesRow || !shifted.empty();
     for (int y = 1; y <= rows; ++y) {
@@ -492,7 +495,7 @@ std::string FrameEncoder::Encode(const Cell* cells, int rows, const CursorState&
       cursorShape_ = shape;
     }
     if (curX_ != cursor.x || curY_ != cursor.y) {
-      out += Motion(curX_, curY_, cursor.x, cursor.y, options_.bareLineFeed);
+      out += Motion(curX_, curY_, cursor.x, cursor.y, options_);
       curX_ = cursor.x;
       curY_ = cursor.y;
     }

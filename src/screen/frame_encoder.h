@@ -17,6 +17,11 @@ struct FrameOptions {
   // mode). Otherwise LF may also return the carriage, so it is sent only
   // after a CR, where both readings agree.
   bool bareLineFeed = false;
+  // Only what every ANSI BBS terminal knows (a door's caller may use any of
+  // them): absolute and relative cursor moves, erase to end of row, and
+  // colours set in full from a reset. No scroll regions, no line or
+  // character insert and delete, no column-only or row-only moves.
+  bool basicAnsi = false;
 };
 
 // The SGR sequence that selects an attribute from any state (the reset form).

@@ -494,6 +494,26 @@ class FrameSource {
   uint8_t palette_[4] = {};
 };
 
+// A door's frames: cursor moves, erase, colours from a reset and the cursor
+// modes, nothing a plain ANSI BBS terminal would not know.
+void ExpectBasicAnsiOnly(const std::string& bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\x1b') continue;
+    ASSERT_LT(i + 1, bytes.size());
+    ASSERT_EQ(bytes[i + 1], '[') << "ESC " << bytes[i + 1];
+    size_t end = i + 2;
+    while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+    ASSERT_LT(end, bytes.size());
+    const std::string params = bytes.substr(i + 2, end - i - 2);
+    const char final = bytes[end];
+    EXPECT_NE(std::string("HABCDKJmhlq").find(final), std::string::npos) << "CSI " << params << final;
+    if (final == 'm') {
+      EXPECT_EQ(params.substr(0, 1), "0") << "colours from a reset: CSI " << params << "m";
+    }
+    i = end;
+  }
+}
+
 struct Mode {
   const char* name;
   FrameOptions options;
@@ -518,7 +538,9 @@ TEST_P(FrameEncoderRoundTrip, TerminalShowsEveryFrame) {
       // from a shell): the next frame is painted in full.
       if (step > 0 && source.Below(20) == 0) encoder.Invalidate();
       const CursorState cursor = source.Cursor();
-      term.Feed(encoder.Encode(frame.data(), kRows, cursor));
+      const std::string bytes = encoder.Encode(frame.data(), kRows, cursor);
+      if (options.basicAnsi) ExpectBasicAnsiOnly(bytes);
+      term.Feed(bytes);
       const std::string diff = Difference(term, frame, cursor, options);
       ASSERT_EQ(diff, "") << "seed " << seed << ", frame " << step;
     }
@@ -530,7 +552,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, FrameEncoderRoundTrip,
                                            Mode{"MonochromeUtf8", {false, true, true}, false},
                                            Mode{"ColourAscii", {true, false, false}, true},
                                            Mode{"MonochromeAscii", {false, false, false}, true},
-                                           Mode{"ColourUtf8CookedOutput", {true, true, false}, true}),
+                                           Mode{"ColourUtf8CookedOutput", {true, true, false}, true},
+                                           Mode{"ColourUtf8Door", {true, true, false, true}, true},
+                                           Mode{"MonochromeAsciiDoor", {false, false, false, true}, true}),
                          [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
 
 }  // namespace
