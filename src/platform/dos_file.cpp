@@ -73,16 +73,17 @@ int QueueWakeSignal() { return SIGRTMIN + 4; }
 
 void NoteQueueWake(int) {}
 
+bool InstallQueueWakeHandler() {
+  struct sigaction action {};
+  action.sa_handler = &NoteQueueWake;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  return sigaction(QueueWakeSignal(), &action, nullptr) == 0;
+}
+
 bool ArmQueueTimer(timer_t& timer, int milliseconds) {
-  static bool handlerInstalled = false;
-  if (!handlerInstalled) {
-    struct sigaction action {};
-    action.sa_handler = &NoteQueueWake;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    if (sigaction(QueueWakeSignal(), &action, nullptr) != 0) return false;
-    handlerInstalled = true;
-  }
+  static const bool handlerInstalled = InstallQueueWakeHandler();
+  if (!handlerInstalled) return false;
   struct sigevent event {};
   event.sigev_notify = SIGEV_THREAD_ID;
   event.sigev_signo = QueueWakeSignal();
