@@ -1,8 +1,9 @@
-// Appends per second on one folder with 1 and with 4 nodes (processes)
-// appending at once. The 1-node run is the baseline: with several nodes the
-// deny-write hold of the folder's text file serialises the appends, and a
-// node that finds the folder held waits in 500 ms steps, as the BBS's nodes
-// always have.
+// Appends per second: 1 node on one folder (the baseline), 4 nodes
+// (processes) appending to one folder at once, and 4 nodes each appending to
+// a folder of its own. Every case stores the same number of messages. On one
+// folder the deny-write hold of the folder's text file serialises the
+// appends; on four folders the nodes still meet on MSGFAST.BBS, which every
+// append holds deny-write.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,38 +34,46 @@ void PutStr(uint8_t* p, const std::string& s) {
   std::memcpy(p + 1, s.data(), s.size());
 }
 
-// A BBS with one echomail folder (the most work per append).
-std::string MakeTree() {
+// A BBS with `folders` echomail folders (the most work per append).
+std::string MakeTree(int folders) {
   char tmpl[] = "/tmp/tobrind_bench_XXXXXX";
   std::string root = mkdtemp(tmpl);
   std::filesystem::create_directories(root + "/MSG/AREA1");
   g_config.systemPath = root + "/";
   PutStr(g_config.system.raw.data() + 452, root + "/MSG/");
   PutStr(g_config.system.raw.data() + 4784, "Bench origin");
-  PutWord(g_config.constant.raw.data() + 159, 1);
+  PutWord(g_config.constant.raw.data() + 159, static_cast<uint16_t>(folders));
   PutAddress(g_config.constant.raw.data() + 200, NetAddress{2, 280, 1, 0});
-  std::vector<uint8_t> folder(kFolderRecordSize, 0);
-  PutStr(folder.data(), "Bench");
-  folder[75] = kFolderEchomail;
-  folder[155] = 1;
-  WriteFile(root + "/MESSAGES.BRX", folder);
+  std::vector<uint8_t> definitions;
+  for (int n = 1; n <= folders; ++n) {
+    std::vector<uint8_t> folder(kFolderRecordSize, 0);
+    PutStr(folder.data(), "Bench " + std::to_string(n));
+    folder[75] = kFolderEchomail;
+    folder[155] = 1;
+    definitions.insert(definitions.end(), folder.begin(), folder.end());
+    const std::string digits = std::string(n < 10 ? "00" : "0") + std::to_string(n);
+    WriteFile(root + "/MSG/AREA1/MSGH" + digits + ".BBS", {});
+    WriteFile(root + "/MSG/AREA1/MSGT" + digits + ".BBS", {});
+  }
+  WriteFile(root + "/MESSAGES.BRX", definitions);
   WriteFile(root + "/CONSTANT.BRX", std::vector<uint8_t>(4096, 0));
-  WriteFile(root + "/MSG/AREA1/MSGH001.BBS", {});
-  WriteFile(root + "/MSG/AREA1/MSGT001.BBS", {});
   WriteFile(root + "/MSG/MSGFAST.BBS", {});
-  WriteFile(root + "/MSG/MSGCOUNT.BBS", std::vector<uint8_t>(2, 0));
-  WriteFile(root + "/MSG/MSGEXPRT.BBS", std::vector<uint8_t>(1, 0));
+  WriteFile(root + "/MSG/MSGCOUNT.BBS", std::vector<uint8_t>(2 * static_cast<size_t>(folders), 0));
+  WriteFile(root + "/MSG/MSGEXPRT.BBS", std::vector<uint8_t>(static_cast<size_t>(folders), 0));
   return root;
 }
 
-int AppendMany(int count) {
+int AppendMany(uint16_t folder, int count, int startFd) {
   int null = open("/dev/null", O_RDONLY);
   if (null >= 0) dup2(null, 0);
+  char c;
+  while (read(startFd, &c, 1) < 0) {  // all nodes start together
+  }
   const std::string body = "A benchmark message of a few lines.\rSecond line.\rThird line.\r";
   std::vector<uint8_t> buffer(body.size() + 320);
   for (int i = 0; i < count; ++i) {
     FolderFiles files;
-    if (!OpenFolder(1, files)) return 2;
+    if (!OpenFolder(folder, files)) return 2;
     std::memcpy(buffer.data(), body.data(), body.size());
     MsgHeader h;
     ClearMsgHeader(h);
@@ -81,17 +90,25 @@ int AppendMany(int count) {
 void BM_AppendNodes(benchmark::State& state) {
   const int nodes = static_cast<int>(state.range(0));
   const int each = static_cast<int>(state.range(1));
+  const int folders = static_cast<int>(state.range(2));
   int64_t total = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::string root = MakeTree();
+    std::string root = MakeTree(folders);
     state.ResumeTiming();
+    int start[2];
+    if (pipe(start) != 0) state.SkipWithError("no pipe");
     std::vector<pid_t> pids;
     for (int n = 0; n < nodes; ++n) {
       pid_t pid = fork();
-      if (pid == 0) _exit(AppendMany(each));
+      if (pid == 0) {
+        close(start[1]);
+        _exit(AppendMany(static_cast<uint16_t>(n % folders + 1), each, start[0]));
+      }
       pids.push_back(pid);
     }
+    close(start[0]);
+    close(start[1]);
     for (pid_t pid : pids) {
       int status = 0;
       waitpid(pid, &status, 0);
@@ -105,6 +122,14 @@ void BM_AppendNodes(benchmark::State& state) {
   state.counters["appends_per_second"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_AppendNodes)->Args({1, 40})->Args({4, 10})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// Arguments: nodes, appends per node, folders.
+BENCHMARK(BM_AppendNodes)
+    ->ArgNames({"nodes", "each", "folders"})
+    ->Args({1, 160, 1})
+    ->Args({4, 40, 1})
+    ->Args({4, 40, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace

@@ -22,7 +22,14 @@ std::string g_folderDefinitionName;
 
 namespace {
 
-constexpr int kRetryMilliseconds = 500;
+// A wait for a held file goes in steps that start short, since a node of
+// this program holds a file only for the moment of an append, and grow to
+// the half second the BBS's programs have always waited between tries.
+constexpr int kFirstStepMilliseconds = 1;
+constexpr int kLastStepMilliseconds = 500;
+// The notice appears once the wait is longer than a glance, so that the
+// short waits for another node's append do not flash it on the screen.
+constexpr int kNoticeStepMilliseconds = 64;
 constexpr int32_t kMaxAppendLength = 65000;
 constexpr uint32_t kMaxReadSize = 65000;
 
@@ -31,14 +38,38 @@ constexpr uint32_t kMaxReadSize = 65000;
 // (none started, or the headless one) returns from it at once, so the rest
 // of the step is slept here: a retry loop must never spin against the node
 // it waits for.
-void RetryPause() {
+void RetryPause(int milliseconds) {
   const auto start = std::chrono::steady_clock::now();
-  Delay(kRetryMilliseconds);
-  const auto left = std::chrono::milliseconds(kRetryMilliseconds) - (std::chrono::steady_clock::now() - start);
+  Delay(milliseconds);
+  const auto left = std::chrono::milliseconds(milliseconds) - (std::chrono::steady_clock::now() - start);
   if (left > std::chrono::steady_clock::duration::zero()) std::this_thread::sleep_for(left);
   // A hang-up that came while waiting ends the program here (unless a change
   // is under way), not only at the next key wait.
   EndIfPending();
+}
+
+EscPressedTest g_escPressed = nullptr;
+
+// Opens the file, waiting while another node holds it: the open's DOS error,
+// where 32 means the user gave up with ESC (only when escGivesUp).
+// Nodes of this program wait for each other in the kernel queue of the file
+// (DosOpenInTurn), so the holder's close hands the file on at once; each
+// step of that wait is spent in the kernel. A holder outside the queue, one
+// of the BBS's other programs, is found by the node whose turn it is, which
+// pauses between tries. Between steps the screen is kept current, a pending
+// ending is acted on, and ESC is looked for.
+int OpenWaiting(DosFile& f, const std::string& name, uint8_t mode, uint32_t recordSize, bool escGivesUp) {
+  std::optional<HeldFileNotice> notice;
+  for (int step = kFirstStepMilliseconds;; step = std::min(2 * step, kLastStepMilliseconds)) {
+    const int e = DosOpenInTurn(f, name, mode, recordSize, step);
+    if (e != kDosSharingViolation) return e;
+    if (!notice && step >= kNoticeStepMilliseconds) notice.emplace(name, escGivesUp);
+    RetryPause(DosHasTurn(f) ? step : 0);
+    if (escGivesUp && g_escPressed != nullptr && g_escPressed()) {
+      DosClose(f);
+      return kDosSharingViolation;
+    }
+  }
 }
 
 // An open that failed for any reason but another node holding the file.
@@ -62,14 +93,9 @@ std::string FolderDefinitionPath() {
 // it only for the length of an append, so this waits without a way out.
 bool ReopenText(FolderFiles& files, const std::string& name, uint8_t mode) {
   DosClose(files.text);
-  std::optional<HeldFileNotice> notice;
-  for (;;) {
-    int e = DosOpen(files.text, name, mode, 1);
-    if (e == kDosOk) return true;
-    if (e != kDosSharingViolation) return OpenFailed(files.failure, files.text, name, e);
-    if (!notice) notice.emplace(name, false);
-    RetryPause();
-  }
+  const int e = OpenWaiting(files.text, name, mode, 1, false);
+  if (e == kDosOk) return true;
+  return OpenFailed(files.failure, files.text, name, e);
 }
 
 int WriteHeaderRecord(FolderFiles& files, uint16_t n, const MsgHeader& header) {
@@ -187,24 +213,17 @@ std::string UpdateMessageCount(uint16_t folder, uint16_t count, BaseFailure& fai
   return e == kDosOk ? std::string() : IndexNotWritten("MSGCOUNT.BBS", e);
 }
 
-EscPressedTest g_escPressed = nullptr;
-
 }  // namespace
 
 void SetEscPressedTest(EscPressedTest test) { g_escPressed = test; }
 
 bool OpenShared(DosFile& f, uint32_t recordSize, uint8_t mode, const std::string& path, BaseFailure& failure) {
   const std::string name = UpperCaseAscii(path);
-  if (f.IsOpen()) DosClose(f);
-  std::optional<HeldFileNotice> notice;
-  for (;;) {
-    int e = DosOpen(f, name, mode, recordSize);
-    if (e == kDosOk) return true;
-    if (e != kDosSharingViolation) return OpenFailed(failure, f, name, e);
-    if (!notice) notice.emplace(name, true);
-    RetryPause();
-    if (g_escPressed != nullptr && g_escPressed()) return false;
-  }
+  DosClose(f);
+  const int e = OpenWaiting(f, name, mode, recordSize, true);
+  if (e == kDosOk) return true;
+  if (e == kDosSharingViolation) return false;  // the user gave up
+  return OpenFailed(failure, f, name, e);
 }
 
 bool OpenFolder(uint16_t folder, FolderFiles& files) {

@@ -1,8 +1,9 @@
 // Operations on the folders' header and text files and the message-base index
 // files. Every command reaches the message files only through these. The
-// files are shared with other nodes: opens wait (500 ms steps) for a file
-// another node holds; appends to one folder are serialised by the deny-write
-// reopen of its text file.
+// files are shared with other nodes: opens wait for a file another node
+// holds (this program's nodes in the kernel queue of the file, the BBS's
+// other programs in steps growing from 1 ms to 500 ms); appends to one
+// folder are serialised by the deny-write reopen of its text file.
 #pragma once
 #include <cstdint>
 #include <string>

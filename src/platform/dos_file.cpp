@@ -1,6 +1,7 @@
 #include "platform/dos_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@ namespace {
 constexpr off_t kGuardByte = 0x7FFFFF00;
 constexpr off_t kWriteByte = 0x7FFFFF01;
 constexpr off_t kDenyWriteByte = 0x7FFFFF02;
+constexpr off_t kQueueByte = static_cast<off_t>(kQueueLockByte);
 
 // The guard is held only while another open tests and takes its bytes, so a
 // short wait always gets it unless that process hangs; then the caller sees
@@ -53,6 +55,77 @@ LockResult ByteTaken(int fd, off_t byte, bool& taken) {
   }
   taken = fl.l_type != F_UNLCK;
   return LockResult::kOk;
+}
+
+// The bound of a wait in the kernel queue. F_OFD_SETLKW has no timeout of
+// its own, so a timer of the waiting thread sends it a signal whose handler
+// does nothing and, installed without SA_RESTART, makes the call return
+// EINTR. The timer repeats, so a signal that comes before the call has begun
+// to sleep (the thread was preempted in between) only delays the end of the
+// wait by one more period instead of leaving it unbounded. It is created for
+// one wait and deleted after it: nothing else of the program ever blocks
+// while it runs, and a signal already sent is delivered at the return from
+// the next system call, where the handler changes nothing. The program's
+// ending signals (SIGHUP, SIGTERM, SIGINT) do not restart calls either, so
+// they cut the wait short as well. A real-time signal of its own keeps clear
+// of SIGALRM and of everything else the program or a library may use.
+int QueueWakeSignal() { return SIGRTMIN + 4; }
+
+void NoteQueueWake(int) {}
+
+bool InstallQueueWakeHandler() {
+  struct sigaction action {};
+  action.sa_handler = &NoteQueueWake;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  return sigaction(QueueWakeSignal(), &action, nullptr) == 0;
+}
+
+bool ArmQueueTimer(timer_t& timer, int milliseconds) {
+  static const bool handlerInstalled = InstallQueueWakeHandler();
+  if (!handlerInstalled) return false;
+  struct sigevent event {};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = QueueWakeSignal();
+  event._sigev_un._tid = gettid();  // only this thread's call is to be cut short
+  if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) return false;
+  struct itimerspec period {};
+  period.it_value.tv_sec = milliseconds / 1000;
+  period.it_value.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+  period.it_interval = period.it_value;
+  if (timer_settime(timer, 0, &period, nullptr) != 0) {
+    timer_delete(timer);
+    return false;
+  }
+  return true;
+}
+
+// Takes a lock on one byte, waiting in the kernel up to `milliseconds` for
+// it: kConflict when it was not given within the bound or a signal came.
+LockResult WaitForLock(int fd, short type, off_t byte, int milliseconds) {
+  const LockResult now = SetLock(fd, type, byte, 1);
+  if (now != LockResult::kConflict || milliseconds <= 0) return now;
+  timer_t timer;
+  if (!ArmQueueTimer(timer, milliseconds)) {
+    // No timer to be had: sleep out the bound and try once more.
+    timespec ts{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);
+    return SetLock(fd, type, byte, 1);
+  }
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = byte;
+  fl.l_len = 1;
+  fl.l_pid = 0;
+  const int rc = fcntl(fd, F_OFD_SETLKW, &fl);
+  const int err = errno;
+  timer_delete(timer);
+  if (rc == 0) return LockResult::kOk;
+  errno = err;
+  if (err == EINTR) return LockResult::kConflict;
+  if (LocksRefused(err)) return LockResult::kUnavailable;
+  return LockResult::kError;
 }
 
 void PauseBriefly() {
@@ -110,16 +183,31 @@ uint32_t NonZero(uint32_t recordSize) { return recordSize == 0 ? 1 : recordSize;
 bool CanRead(const DosFile& f) { return (f.mode & 0x03) != 0x01; }
 bool CanWrite(const DosFile& f) { return (f.mode & 0x03) != 0x00; }
 
-int OpenWithMode(DosFile& f, const std::string& hostPath, uint8_t mode, bool create) {
-  bool writes = (mode & 0x03) != 0;
-  bool deniesWrite = (mode & 0x70) == 0x20;
+bool Writes(uint8_t mode) { return (mode & 0x03) != 0; }
+bool DeniesWrite(uint8_t mode) { return (mode & 0x70) == 0x20; }
+
+bool KnownMode(uint8_t mode) {
+  switch (mode) {
+    case kOpenReadDenyNone:
+    case kOpenWriteDenyNone:
+    case kOpenReadWriteDenyNone:
+    case kOpenWriteDenyWrite:
+    case kOpenReadWriteDenyWrite:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The host open behind a DOS open, before any lock: the descriptor in fd.
+int OpenHost(DosFile& f, const std::string& hostPath, uint8_t mode, bool create, int& fd) {
   // Write-only opens still need read access on the host: the sharing
   // announcement is a read lock, which Linux grants only on a readable
   // descriptor. DosRead refuses reading them as DOS did.
-  int flags = (writes ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
+  int flags = (Writes(mode) ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
   if (create) flags |= O_CREAT;
   f.hostError = 0;
-  int fd = open(hostPath.c_str(), flags, 0666);
+  fd = open(hostPath.c_str(), flags, 0666);
   if (fd < 0) {
     f.hostError = errno;
     return DosErrorFromErrno(errno);
@@ -128,9 +216,17 @@ int OpenWithMode(DosFile& f, const std::string& hostPath, uint8_t mode, bool cre
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     f.hostError = EISDIR;
     close(fd);
+    fd = -1;
     return kDosAccessDenied;
   }
-  int rc = TakeSharingLocks(fd, writes, deniesWrite);
+  return kDosOk;
+}
+
+int OpenWithMode(DosFile& f, const std::string& hostPath, uint8_t mode, bool create) {
+  int fd = -1;
+  int rc = OpenHost(f, hostPath, mode, create, fd);
+  if (rc != kDosOk) return rc;
+  rc = TakeSharingLocks(fd, Writes(mode), DeniesWrite(mode));
   if (rc != kDosOk) {
     close(fd);
     return rc;
@@ -144,27 +240,67 @@ int OpenWithMode(DosFile& f, const std::string& hostPath, uint8_t mode, bool cre
 
 DosFile::~DosFile() {
   if (fd >= 0) close(fd);
+  if (turnFd >= 0) close(turnFd);
 }
 
 int DosOpen(DosFile& f, const std::string& dosPath, uint8_t mode, uint32_t recordSize) {
   DosClose(f);
   f.name = dosPath;
   f.recordSize = NonZero(recordSize);
-  switch (mode) {
-    case kOpenReadDenyNone:
-    case kOpenWriteDenyNone:
-    case kOpenReadWriteDenyNone:
-    case kOpenWriteDenyWrite:
-    case kOpenReadWriteDenyWrite:
-      break;
-    default:
-      return 12;  // invalid access code: the program uses only the five modes above
-  }
+  // Invalid access code: the program uses only the five modes.
+  if (!KnownMode(mode)) return 12;
   std::string host;
   int rc = ResolveExisting(dosPath, host);
   if (rc != kDosOk) return rc;
   return OpenWithMode(f, host, mode, false);
 }
+
+int DosOpenInTurn(DosFile& f, const std::string& dosPath, uint8_t mode, uint32_t recordSize, int waitMilliseconds) {
+  // A read-only open conflicts with nobody and never waits.
+  if (!KnownMode(mode) || (!Writes(mode) && !DeniesWrite(mode))) return DosOpen(f, dosPath, mode, recordSize);
+  int fd = -1;
+  if (f.turnFd >= 0 && f.name == dosPath && f.mode == mode) {
+    // The turn kept from the last call: only the sharing open is left.
+    fd = f.turnFd;
+    f.turnFd = -1;
+  } else {
+    DosClose(f);
+    f.name = dosPath;
+    f.recordSize = NonZero(recordSize);
+    std::string host;
+    int rc = ResolveExisting(dosPath, host);
+    if (rc == kDosOk) rc = OpenHost(f, host, mode, false, fd);
+    if (rc != kDosOk) return rc;
+    // The turn is a lock on the descriptor that becomes the file's, so the
+    // close that releases the sharing locks releases the turn with them.
+    const LockResult turn = WaitForLock(fd, DeniesWrite(mode) ? F_WRLCK : F_RDLCK, kQueueByte, waitMilliseconds);
+    if (turn == LockResult::kConflict || turn == LockResult::kError) {
+      const int err = errno;
+      close(fd);
+      return turn == LockResult::kConflict ? kDosSharingViolation : DosErrorFromErrno(err);
+    }
+    // kUnavailable: a file system without locks excludes nothing, and the
+    // sharing open finds the same.
+  }
+  const int rc = TakeSharingLocks(fd, Writes(mode), DeniesWrite(mode));
+  if (rc == kDosOk) {
+    f.fd = fd;
+    f.mode = mode;
+    return kDosOk;
+  }
+  if (rc == kDosSharingViolation) {
+    // Held outside the queue: keep the turn, and nothing of the sharing
+    // bytes, until the next try.
+    SetLock(fd, F_UNLCK, kWriteByte, kDenyWriteByte - kWriteByte + 1);
+    f.turnFd = fd;
+    f.mode = mode;
+    return rc;
+  }
+  close(fd);
+  return rc;
+}
+
+bool DosHasTurn(const DosFile& f) { return f.turnFd >= 0; }
 
 int DosCreate(DosFile& f, const std::string& dosPath, uint32_t recordSize) {
   DosClose(f);
@@ -187,9 +323,11 @@ int DosCreate(DosFile& f, const std::string& dosPath, uint32_t recordSize) {
 
 void DosClose(DosFile& f) {
   // Closing the only descriptor of the open file description releases its
-  // sharing and record locks.
+  // sharing and record locks, and its turn in the queue.
   if (f.fd >= 0) close(f.fd);
   f.fd = -1;
+  if (f.turnFd >= 0) close(f.turnFd);
+  f.turnFd = -1;
 }
 
 int DosSeek(DosFile& f, uint64_t bytePosition) {

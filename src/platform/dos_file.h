@@ -7,6 +7,8 @@
 // every node (every process, on this machine or over a locking network file
 // system) sees the same exclusion:
 //   guard 0x7FFFFF00, write 0x7FFFFF01, deny-write 0x7FFFFF02.
+// The BBS's other programs know those bytes and nothing else. This program's
+// own nodes also queue for a file on one more byte (see DosOpenInTurn).
 // Every function returns a DOS error number (0 = success) rather than throwing.
 #pragma once
 #include <cstddef>
@@ -31,6 +33,10 @@ enum : int {
   kDosShortWrite = 101,
 };
 
+// The byte on which this program's nodes queue for a file: far above any
+// data, apart from the sharing bytes, unknown to the BBS's other programs.
+constexpr int64_t kQueueLockByte = 0x7FFFFF10;
+
 // DOS open modes: access in the low bits, sharing in the high bits.
 enum : uint8_t {
   kOpenReadDenyNone = 0x40,
@@ -49,6 +55,8 @@ struct DosFile {
   uint8_t mode = 0;
   std::string name;   // the DOS path it was opened under
   int hostError = 0;  // errno behind the last failed open or create, 0 if none
+  int turnFd = -1;    // holds this open's turn while the file is held outside
+                      // the queue (see DosOpenInTurn); -1 otherwise
   DosFile() = default;
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
@@ -61,9 +69,28 @@ struct DosFile {
 // A file the host refuses (permissions, a directory, a read-only file
 // system) gives 5 at once, with the cause in hostError.
 int DosOpen(DosFile& f, const std::string& dosPath, uint8_t mode, uint32_t recordSize = 1);
+// DosOpen for the files this program's nodes share, which queue for each
+// other in the kernel instead of polling: the open first takes its turn, a
+// lock on kQueueLockByte that mirrors its mode (exclusive when it denies
+// write, shared when it only writes; a read-only open takes none and never
+// waits), then makes the unchanged sharing open on the same descriptor. The
+// turn is released with the file's other locks when it is closed, which
+// wakes the next node at once. The wait for the turn is bounded by
+// waitMilliseconds (0: no wait), and a signal cuts it short, so the caller
+// can poll ESC and act on endings between waits.
+// 32 means the file is not this open's yet, in one of two ways:
+//   - the turn was not given within the bound: the file is not open and
+//     holds nothing; call again;
+//   - the turn was taken, but the file is held by an open outside the queue
+//     (another BBS program): DosHasTurn(f) is true, f keeps the turn so that
+//     this program's other nodes queue behind it, and the caller retries
+//     after a pause. DosClose gives the turn up.
+int DosOpenInTurn(DosFile& f, const std::string& dosPath, uint8_t mode, uint32_t recordSize, int waitMilliseconds);
+bool DosHasTurn(const DosFile& f);
+
 // Creates the file (or empties an existing one), open read/write, deny none.
 int DosCreate(DosFile& f, const std::string& dosPath, uint32_t recordSize = 1);
-// Closes the file and drops its sharing locks; errors are ignored.
+// Closes the file and drops its sharing locks and its turn; errors are ignored.
 void DosClose(DosFile& f);
 
 int DosSeek(DosFile& f, uint64_t bytePosition);

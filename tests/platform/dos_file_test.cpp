@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/platform_test_util.h"
+#include "platform/queue_probe.h"
 
 using platform_test::ReadFile;
 using platform_test::ScopedEnv;
@@ -81,6 +84,85 @@ TEST_F(DosFileTest, SharingMatrixBetweenOpenFiles) {
           << "after " << ModeName(first) << "/" << ModeName(second);
     }
   }
+}
+
+// This program's nodes queue for a file exactly where their modes exclude
+// each other: a conflicting open of ours is refused at the queue, before the
+// sharing open, and a compatible one never waits there.
+TEST_F(DosFileTest, TurnsExcludeEachOtherAsTheSharingModesDo) {
+  const std::string host = dir_.path() + "/AREA/MSGT001.BBS";
+  for (uint8_t first : kModes) {
+    for (uint8_t second : kModes) {
+      DosFile a, b;
+      ASSERT_EQ(DosOpenInTurn(a, path_, first, 1, 0), 0) << ModeName(first);
+      EXPECT_EQ(DosOpenInTurn(b, path_, second, 1, 0), Compatible(first, second) ? 0 : kDosSharingViolation)
+          << "holder " << ModeName(first) << ", second " << ModeName(second);
+      EXPECT_FALSE(DosHasTurn(b)) << "holder " << ModeName(first) << ", second " << ModeName(second);
+      EXPECT_EQ(queue_probe::TurnHeld(host), first != kOpenReadDenyNone || (b.IsOpen() && second != kOpenReadDenyNone))
+          << "holder " << ModeName(first) << ", second " << ModeName(second);
+      DosClose(b);
+      DosClose(a);
+      EXPECT_FALSE(queue_probe::TurnHeld(host)) << "closing gives the turn up";
+    }
+  }
+}
+
+// A holder outside the queue (another BBS program, which knows only the
+// sharing bytes) is met at the sharing open: the waiting open keeps its turn,
+// so this program's other nodes queue behind it instead of polling too.
+TEST_F(DosFileTest, AWaitForAHolderOutsideTheQueueKeepsTheTurn) {
+  const std::string host = dir_.path() + "/AREA/MSGT001.BBS";
+  DosFile outside, waiting, behind;
+  ASSERT_EQ(DosOpen(outside, path_, kOpenReadWriteDenyWrite), 0);
+  EXPECT_FALSE(queue_probe::TurnHeld(host));
+  EXPECT_EQ(DosOpenInTurn(waiting, path_, kOpenReadWriteDenyWrite, 1, 0), kDosSharingViolation);
+  EXPECT_TRUE(DosHasTurn(waiting));
+  EXPECT_FALSE(waiting.IsOpen());
+  EXPECT_TRUE(queue_probe::TurnHeld(host));
+  EXPECT_EQ(DosOpenInTurn(behind, path_, kOpenWriteDenyNone, 1, 0), kDosSharingViolation);
+  EXPECT_FALSE(DosHasTurn(behind)) << "refused at the queue";
+
+  DosClose(outside);
+  EXPECT_EQ(DosOpenInTurn(waiting, path_, kOpenReadWriteDenyWrite, 1, 0), 0);
+  EXPECT_TRUE(waiting.IsOpen());
+  EXPECT_FALSE(DosHasTurn(waiting));
+  EXPECT_TRUE(queue_probe::TurnHeld(host));
+  uint8_t byte = 0;
+  size_t got = 0;
+  EXPECT_EQ(DosRead(waiting, &byte, 1, got), 0);
+  EXPECT_EQ(byte, '0');
+  DosClose(waiting);
+  EXPECT_FALSE(queue_probe::TurnHeld(host));
+
+  // Giving up while waiting gives the turn up too.
+  ASSERT_EQ(DosOpen(outside, path_, kOpenReadWriteDenyWrite), 0);
+  EXPECT_EQ(DosOpenInTurn(waiting, path_, kOpenWriteDenyWrite, 1, 0), kDosSharingViolation);
+  EXPECT_TRUE(queue_probe::TurnHeld(host));
+  DosClose(waiting);
+  EXPECT_FALSE(DosHasTurn(waiting));
+  EXPECT_FALSE(queue_probe::TurnHeld(host));
+}
+
+// A node waiting for its turn sleeps in the kernel until the holder closes
+// the file and is woken then, not at the end of its bound; a bound that runs
+// out first ends the wait empty-handed.
+TEST_F(DosFileTest, AWaiterGetsTheFileWhenTheHolderClosesIt) {
+  const std::string host = dir_.path() + "/AREA/MSGT001.BBS";
+  DosFile holder, late;
+  ASSERT_EQ(DosOpenInTurn(holder, path_, kOpenReadWriteDenyWrite, 1, 0), 0);
+  EXPECT_EQ(DosOpenInTurn(late, path_, kOpenReadWriteDenyWrite, 1, 20), kDosSharingViolation);
+  EXPECT_FALSE(DosHasTurn(late));
+  EXPECT_FALSE(late.IsOpen());
+
+  DosFile waiter;
+  std::atomic<int> rc{-1};
+  std::thread wait([&] { rc = DosOpenInTurn(waiter, path_, kOpenWriteDenyWrite, 1, 120000); });
+  const bool queued = queue_probe::AwaitWaiter(host, [&] { return rc == -1; });
+  DosClose(holder);
+  wait.join();
+  EXPECT_TRUE(queued) << "the waiter did not wait in the kernel";
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(waiter.IsOpen());
 }
 
 // A child process that holds the file in a mode until it is killed.
