@@ -75,17 +75,7 @@ struct NodeRun {
     std::filesystem::create_directories(Snapshots());
     const auto scriptPath = dir / "keys.txt";
     std::ofstream(scriptPath, std::ios::binary) << script;
-    std::map<std::string, std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      const size_t eq = entry.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string name = entry.substr(0, eq);
-      if (name == "BRX" || name == "TASK" || name == "BBS" || name == "NO_COLOR" || name == "ESCDELAY" ||
-          name == "LPT1" || name.rfind("TOBRIND_", 0) == 0 || name.rfind("DOS_DRIVE_", 0) == 0)
-        continue;
-      env[name] = entry.substr(eq + 1);
-    }
+    std::map<std::string, std::string> env = scenario::InheritedEnvironment();
     env["BRX"] = bbs.string();
     env["TASK"] = std::to_string(node);
     env["LC_ALL"] = "C.UTF-8";

@@ -165,6 +165,24 @@ inline RunResult RunProgram(const std::vector<std::string>& argv, const std::map
   return result;
 }
 
+// The environment of the test run without the settings a run sets itself,
+// so that whoever runs the tests cannot change what the program sees.
+inline std::map<std::string, std::string> InheritedEnvironment() {
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const size_t eq = entry.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = entry.substr(0, eq);
+    if (name == "BRX" || name == "TASK" || name == "BBS" || name == "NO_COLOR" || name == "ESCDELAY" ||
+        name == "LPT1" || name.rfind("TOBRIND_", 0) == 0 || name.rfind("DOS_DRIVE_", 0) == 0) {
+      continue;
+    }
+    env[name] = entry.substr(eq + 1);
+  }
+  return env;
+}
+
 class Scenario {
  public:
   // Makes a temp dir and a demo BBS in <temp>/bbs (--lower: lower-case names).
@@ -176,7 +194,7 @@ class Scenario {
     std::filesystem::create_directories(root_);
     std::vector<std::string> argv = {DEMOGEN_BINARY, Bbs().string()};
     if (lowerCaseNames) argv.push_back("--lower");
-    demoResult_ = RunProgram(argv, BaseEnvironment(), root_);
+    demoResult_ = RunProgram(argv, InheritedEnvironment(), root_);
   }
   ~Scenario() {
     if (std::getenv("TOBRIND_KEEP_SCENARIO") == nullptr) {
@@ -199,7 +217,7 @@ class Scenario {
                 const std::vector<std::pair<std::string, std::string>>& extraEnv = {}) {
     const auto scriptPath = root_ / ("keys" + std::to_string(++runs_) + ".txt");
     std::ofstream(scriptPath, std::ios::binary) << script;
-    std::map<std::string, std::string> env = BaseEnvironment();
+    std::map<std::string, std::string> env = InheritedEnvironment();
     env["BRX"] = Bbs().string();
     env["TOBRIND_HEADLESS"] = scriptPath.string();
     env["TOBRIND_SNAPSHOT_DIR"] = Snapshots().string();
@@ -223,21 +241,6 @@ class Scenario {
   }
 
  private:
-  static std::map<std::string, std::string> BaseEnvironment() {
-    std::map<std::string, std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      const size_t eq = entry.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string name = entry.substr(0, eq);
-      if (name == "BRX" || name == "TASK" || name == "BBS" || name == "NO_COLOR" || name == "ESCDELAY" ||
-          name == "LPT1" || name.rfind("TOBRIND_", 0) == 0 || name.rfind("DOS_DRIVE_", 0) == 0) {
-        continue;
-      }
-      env[name] = entry.substr(eq + 1);
-    }
-    return env;
-  }
 
   std::filesystem::path root_;
   RunResult demoResult_;
