@@ -241,7 +241,6 @@ class Scenario {
   }
 
  private:
-
   std::filesystem::path root_;
   RunResult demoResult_;
   int runs_ = 0;
