@@ -125,7 +125,8 @@ def headless(bin_dir, root, keys, work):
     script = os.path.join(work, "keys")
     with open(script, "w") as f:
         f.write(keys + "\n")
-    env = dict(os.environ, BRX=root, TOBRIND_HEADLESS=script, TOBRIND_FAKE_TIME="2026-12-16T10:30:00.00")
+    env = dict(os.environ, BRX=root, TOBRIND_HEADLESS=script, TOBRIND_SNAPSHOT_DIR=work,
+               TOBRIND_FAKE_TIME="2026-12-16T10:30:00.00")
     env.pop("TOBRIND_BENCH_ROWS", None)
     return run([os.path.join(bin_dir, "tobrind")], env)
 
