@@ -21,6 +21,7 @@
 #include "msgbase/message_base.h"
 #include "msgbase/folder_files.h"
 #include "msgbase/records.h"
+#include "rows.h"
 
 namespace {
 
@@ -87,6 +88,32 @@ int AppendMany(uint16_t folder, int count, int startFd) {
   return 0;
 }
 
+// Runs `nodes` processes, node n appending `each` messages to folder
+// n % folders + 1 of a fresh tree, all starting together; false when a node
+// failed.
+bool RunNodes(int nodes, int each, int folders) {
+  int start[2];
+  if (pipe(start) != 0) return false;
+  std::vector<pid_t> pids;
+  for (int n = 0; n < nodes; ++n) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(start[1]);
+      _exit(AppendMany(static_cast<uint16_t>(n % folders + 1), each, start[0]));
+    }
+    pids.push_back(pid);
+  }
+  close(start[0]);
+  close(start[1]);
+  bool ok = true;
+  for (pid_t pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
+  }
+  return ok;
+}
+
 void BM_AppendNodes(benchmark::State& state) {
   const int nodes = static_cast<int>(state.range(0));
   const int each = static_cast<int>(state.range(1));
@@ -96,30 +123,45 @@ void BM_AppendNodes(benchmark::State& state) {
     state.PauseTiming();
     std::string root = MakeTree(folders);
     state.ResumeTiming();
-    int start[2];
-    if (pipe(start) != 0) state.SkipWithError("no pipe");
-    std::vector<pid_t> pids;
-    for (int n = 0; n < nodes; ++n) {
-      pid_t pid = fork();
-      if (pid == 0) {
-        close(start[1]);
-        _exit(AppendMany(static_cast<uint16_t>(n % folders + 1), each, start[0]));
-      }
-      pids.push_back(pid);
-    }
-    close(start[0]);
-    close(start[1]);
-    for (pid_t pid : pids) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("a node failed");
-    }
+    if (!RunNodes(nodes, each, folders)) state.SkipWithError("a node failed");
     total += static_cast<int64_t>(nodes) * each;
     state.PauseTiming();
     std::filesystem::remove_all(root);
     state.ResumeTiming();
   }
   state.counters["appends_per_second"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+}
+
+// Appends per second of one run on a fresh tree; 0 when a node failed.
+double AppendRate(int nodes, int each, int folders) {
+  const std::string root = MakeTree(folders);
+  const auto start = std::chrono::steady_clock::now();
+  const bool ok = RunNodes(nodes, each, folders);
+  const double seconds = bench_rows::Seconds(start);
+  std::filesystem::remove_all(root);
+  return ok ? nodes * each / seconds : 0;
+}
+
+// The table's rows: each round runs the baseline (1 node, 640 appends) and
+// both cases of 4 nodes with 160 appends each, so all three meet the same
+// load of the machine.
+int PrintRows() {
+  std::vector<double> one, sameFolder, ownFolders;
+  for (int round = 0; round < bench_rows::Rounds(); ++round) {
+    one.push_back(AppendRate(1, 640, 1));
+    sameFolder.push_back(AppendRate(4, 160, 1));
+    ownFolders.push_back(AppendRate(4, 160, 4));
+  }
+  const double base = bench_rows::Median(one);
+  if (base <= 0) return 1;
+  const std::string baseText = bench_rows::Format("%.0f/s (1 node)", base);
+  const double same = bench_rows::Median(sameFolder);
+  const double own = bench_rows::Median(ownFolders);
+  bench_rows::Print("appends/s, 4 nodes on one folder", bench_rows::Format("%.0f/s", same), baseText, same / base,
+                    ">=0.8");
+  bench_rows::Print("appends/s, 4 nodes on 4 folders", bench_rows::Format("%.0f/s", own), baseText, own / base,
+                    ">=1.5");
+  return 0;
 }
 
 // Arguments: nodes, appends per node, folders.
@@ -133,3 +175,12 @@ BENCHMARK(BM_AppendNodes)
     ->Iterations(3);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (bench_rows::Wanted()) return PrintRows();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

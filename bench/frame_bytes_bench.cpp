@@ -25,6 +25,7 @@
 #include "platform/cp437.h"
 #include "screen/frame_encoder.h"
 #include "screen/screen_memory.h"
+#include "rows.h"
 
 #ifdef TOBRIND_BENCH_NCURSES
 #include <curses.h>
@@ -279,6 +280,16 @@ long NcursesBytes(const Frame& a, const CursorState& ca, const Frame& b, const C
 }
 #endif
 
+// What the encoder sends to go from frame a to frame b.
+size_t EncodedBytes(const Frame& a, const CursorState& ca, const Frame& b, const CursorState& cb) {
+  const FrameOptions options{true, true, true};  // a colour UTF-8 terminal in raw mode
+  FrameEncoder encoder(options);
+  encoder.Encode(a.data(), kRows, ca);
+  const std::string out = encoder.Encode(b.data(), kRows, cb);
+  benchmark::DoNotOptimize(out);
+  return out.size();
+}
+
 void ActionBytes(benchmark::State& state, const Action& action) {
   auto& frames = Frames();
   if (!frames.count(action.from) || !frames.count(action.to)) {
@@ -289,14 +300,9 @@ void ActionBytes(benchmark::State& state, const Action& action) {
   const Frame& b = frames[action.to];
   CursorState ca, cb;
   if (action.editor) EditorCursors(a, b, ca, cb);
-  const FrameOptions options{true, true, true};  // a colour UTF-8 terminal in raw mode
   size_t bytes = 0;
   for (auto _ : state) {
-    FrameEncoder encoder(options);
-    encoder.Encode(a.data(), kRows, ca);
-    const std::string out = encoder.Encode(b.data(), kRows, cb);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out);
+    bytes = EncodedBytes(a, ca, b, cb);
   }
   const size_t bound = Bound(a, b, cb, false);
   const size_t glyphBound = Bound(a, b, cb, true);
@@ -321,3 +327,39 @@ const bool kRegistered = [] {
   }
   return true;
 }();
+
+// The table's rows: the counts do not depend on the machine's load, so one
+// round gives the median. Each action against the changed-cell bound and,
+// where built with ncurses, against ncurses' output.
+static int PrintRows() {
+  auto& frames = Frames();
+  for (const Action& action : kActions) {
+    if (!frames.count(action.from) || !frames.count(action.to)) return 1;
+    const Frame& a = frames[action.from];
+    const Frame& b = frames[action.to];
+    CursorState ca, cb;
+    if (action.editor) EditorCursors(a, b, ca, cb);
+    const auto bytes = static_cast<double>(EncodedBytes(a, ca, b, cb));
+    const auto bound = static_cast<double>(Bound(a, b, cb, false));
+    const std::string figure = bench_rows::Format("%.0f B", bytes);
+    bench_rows::Print(std::string("bytes, ") + action.name + " vs bound", figure,
+                      bench_rows::Format("%.0f B", bound), bytes / bound, "<=1.1");
+#ifdef TOBRIND_BENCH_NCURSES
+    const auto curses = static_cast<double>(NcursesBytes(a, ca, b, cb));
+    if (curses > 0) {
+      bench_rows::Print(std::string("bytes, ") + action.name + " vs ncurses", figure,
+                        bench_rows::Format("%.0f B", curses), bytes / curses, "<=1");
+    }
+#endif
+  }
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (bench_rows::Wanted()) return PrintRows();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

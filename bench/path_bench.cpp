@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/dos_file.h"
+#include "rows.h"
 
 namespace {
 
@@ -92,4 +93,61 @@ BENCHMARK(LowerSettled);
 BENCHMARK(LowerFresh);
 BENCHMARK(UpperCase);
 
+// Nanoseconds per open over a loop of opens.
+template <typename OpenOnce>
+double NanosPerOpen(OpenOnce once) {
+  constexpr int kOpens = 20000;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kOpens; ++i) {
+    if (!once()) return 0;
+  }
+  return bench_rows::Seconds(start) * 1e9 / kOpens;
+}
+
+// The table's rows: each round times plain open() and the lookups, so they
+// meet the same load of the machine. An open by DOS name may cost one check
+// of the kept lookup (a stat) beside the open itself: at most twice a plain
+// open.
+int PrintRows() {
+  const std::string host = TheTrees().root + "/L/msg/area1/msgh042.bbs";
+  auto plain = [&] {
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+  };
+  auto dos = [](const char* path) {
+    return [path] {
+      DosFile f;
+      if (DosOpen(f, path, kOpenReadDenyNone, 1) != kDosOk) return false;
+      DosClose(f);
+      return true;
+    };
+  };
+  std::vector<double> base, lower, upper;
+  for (int round = 0; round < bench_rows::Rounds(); ++round) {
+    base.push_back(NanosPerOpen(plain));
+    lower.push_back(NanosPerOpen(dos("L:\\MSG\\AREA1\\MSGH042.BBS")));
+    upper.push_back(NanosPerOpen(dos("U:\\MSG\\AREA1\\MSGH042.BBS")));
+  }
+  const double b = bench_rows::Median(base);
+  if (b <= 0 || bench_rows::Median(lower) <= 0 || bench_rows::Median(upper) <= 0) return 1;
+  const std::string baseText = bench_rows::Format("%.0f ns (open())", b);
+  for (const auto& [name, times] : {std::pair{"path lookup open, lower-case tree", lower},
+                                    std::pair{"path lookup open, upper-case tree", upper}}) {
+    const double t = bench_rows::Median(times);
+    bench_rows::Print(name, bench_rows::Format("%.0f ns", t), baseText, t / b, "<=2");
+  }
+  return 0;
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (bench_rows::Wanted()) return PrintRows();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
