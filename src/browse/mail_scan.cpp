@@ -24,6 +24,10 @@ constexpr int kFirstListRow = 3;
 constexpr int kLastListRow = 24;
 // The index is read in blocks this large: a million records take 31 reads.
 constexpr size_t kIndexBlockBytes = 256 * 1024;
+// Headers of a candidate's folder read at once: a run of mail tossed
+// together costs one read per this many messages, a lone match little more
+// than its own header.
+constexpr size_t kHeaderBlockRecords = 32;
 
 const char kHeading[] = "No. From                To                   Subject                ESC to exit ";
 
@@ -197,14 +201,27 @@ bool CandidateFolder::Open(uint16_t folder) {
     return false;
   }
   failed_ = 0;
-  count_ = HeaderCount(files_);
-  StopOnFailure(files_.failure);
   return true;
+}
+
+bool CandidateFolder::Fill(uint16_t message) {
+  block_.resize(kHeaderBlockRecords * kMsgHeaderSize);
+  size_t got = 0;
+  if (DosSeekRecord(files_.header, message - 1u) != kDosOk ||
+      DosRead(files_.header, block_.data(), block_.size(), got) != kDosOk) {
+    StopProgram(StopId::kCannotRead);
+  }
+  first_ = message;
+  held_ = static_cast<uint32_t>(got / kMsgHeaderSize);
+  return held_ > 0;
 }
 
 void CandidateFolder::Close() {
   if (open_) CloseFolder(files_);
   open_ = false;
+  // The headers hold names and subjects.
+  WipeBytes(block_.data(), block_.size());
+  held_ = 0;
 }
 
 bool CandidateFolder::Read(uint16_t folder, uint16_t message, MsgHeader& header) {
@@ -212,15 +229,12 @@ bool CandidateFolder::Read(uint16_t folder, uint16_t message, MsgHeader& header)
   // record) is skipped like a folder that does not open.
   if (folder == 0 || folder > g_config.constant.FolderCount()) return false;
   if (OpenNumber() != folder && !Open(folder)) return false;
-  // A message past the end may have been appended since the folder was
-  // opened; only a count taken now tells a stale record from it.
-  if (message > count_) {
-    count_ = HeaderCount(files_);
-    StopOnFailure(files_.failure);
-  }
-  if (message < 1 || message > count_) return false;
-  uint32_t count = 0;
-  if (!ReadHeader(files_.header, message, header, count)) StopProgram(StopId::kCannotRead);
+  if (message < 1) return false;
+  // A message past the block is read from the file now, so one appended
+  // since the folder was opened is found; one the file does not hold is a
+  // record left behind when its folder was packed.
+  if ((message < first_ || message >= first_ + held_) && !Fill(message)) return false;
+  header = DecodeMsgHeader(&block_[(message - first_) * kMsgHeaderSize]);
   return true;
 }
 

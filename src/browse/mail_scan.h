@@ -44,8 +44,9 @@ int ForEachIndexMatch(DosFile& index, uint32_t key, size_t blockBytes,
                       const std::function<void(const FastIndexRecord&)>& onMatch);
 
 // Reads the headers the index points at. Matches come in runs of one folder,
-// so the folder of the last read stays open until a record names another
-// folder or Close is called: at most one folder is open at any time.
+// mostly of neighbouring messages, so the folder of the last read stays open
+// until a record names another folder or Close is called (at most one folder
+// is open at any time), and its headers are read a few dozen at a time.
 class CandidateFolder {
  public:
   CandidateFolder() = default;
@@ -63,9 +64,14 @@ class CandidateFolder {
 
  private:
   bool Open(uint16_t folder);
+  // Reads the headers from `message` on into the block; false when the
+  // folder holds no such message.
+  bool Fill(uint16_t message);
 
   FolderFiles files_;
   bool open_ = false;
-  uint16_t count_ = 0;
+  std::vector<uint8_t> block_;
+  uint32_t first_ = 0;  // the message at the front of the block
+  uint32_t held_ = 0;   // whole headers in the block
   uint16_t failed_ = 0;  // the folder that did not open at the last try
 };
