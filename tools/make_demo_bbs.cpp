@@ -2,6 +2,7 @@
 // README's run command and as the fixture of the scenario tests.
 //
 //   make_demo_bbs DIR [--lower] [--dos-root ROOT]
+//                 [--big-folder N] [--mail M --mail-folders F] [--big-index N]
 //
 // The tree holds CONFIG.BRX, CONSTANT.BRX, MESSAGES.BRX, USERS.BBS and the
 // message base below MSG\: folders of every kind (local 0 and 5, netmail,
@@ -15,6 +16,14 @@
 // case-insensitive lookup. --dos-root sets the directory text stored in the
 // configuration (default: DIR as an absolute host path); use it to store a
 // drive form such as C:\BBS\ together with DOS_DRIVE_C.
+//
+// The big options add data for the benchmarks and leave the demo above as it
+// is: --big-folder N adds folder 11, "Big Folder", with N messages;
+// --mail M --mail-folders F adds F folders after it ("Mail Folder 1" ...)
+// holding M unreceived messages to the user between them; --big-index N pads
+// MSGFAST.BBS with records for other names up to N records in all. The
+// user's mail sits in the index as a mail import tosses it: each folder's
+// messages in one run, the runs spread evenly through the index.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -32,7 +41,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFolderCount = 10;
+constexpr int kDemoFolderCount = 10;
+constexpr int kBigFolder = 11;
+int g_folderCount = kDemoFolderCount;  // raised by the big options
 const char* const kUserName = "Ann Reader";
 
 bool g_lower = false;
@@ -120,7 +131,8 @@ class Tree {
 
   // Stores one message the way the BBS's own tools leave it: text appended,
   // header appended, chain linked, the fast index and count updated.
-  uint16_t Add(int folder, const Message& m) {
+  // Without `indexed` the index record is handed back in `record` instead.
+  uint16_t Add(int folder, const Message& m, bool indexed = true, FastIndexRecord* record = nullptr) {
     std::vector<uint8_t> text(m.text.begin(), m.text.end());
     text.push_back(0);
     const fs::path textPath = FolderFile(folder, false);
@@ -148,16 +160,21 @@ class Tree {
 
     if (m.replyTo != 0) LinkReply(headerPath, m.replyTo, number);
 
-    uint8_t fast[kFastIndexRecordSize];
-    EncodeFastIndex({NameKey(m.to), static_cast<uint16_t>(folder), number}, fast);
-    AppendFile(MsgDir() / Named("MSGFAST.BBS"), fast, sizeof fast);
+    const FastIndexRecord rec{NameKey(m.to), static_cast<uint16_t>(folder), number};
+    if (indexed) {
+      uint8_t fast[kFastIndexRecordSize];
+      EncodeFastIndex(rec, fast);
+      AppendFile(MsgDir() / Named("MSGFAST.BBS"), fast, sizeof fast);
+    } else if (record != nullptr) {
+      *record = rec;
+    }
     counts_[folder] = number;
     return number;
   }
 
   void WriteCounts() {
-    std::vector<uint8_t> bytes(2 * kFolderCount, 0);
-    for (int f = 1; f <= kFolderCount; ++f) PutWord(&bytes[2 * (f - 1)], counts_[f]);
+    std::vector<uint8_t> bytes(2 * static_cast<size_t>(g_folderCount), 0);
+    for (int f = 1; f <= g_folderCount; ++f) PutWord(&bytes[2 * static_cast<size_t>(f - 1)], counts_[static_cast<size_t>(f)]);
     WriteFile(MsgDir() / Named("MSGCOUNT.BBS"), bytes);
   }
 
@@ -177,7 +194,7 @@ class Tree {
 
   fs::path dir_;
   std::string root_;
-  uint16_t counts_[kFolderCount + 1] = {};
+  std::vector<uint16_t> counts_ = std::vector<uint16_t>(static_cast<size_t>(g_folderCount) + 1, 0);
 };
 
 std::string Lines(std::initializer_list<std::string> lines) {
@@ -212,7 +229,7 @@ std::vector<uint8_t> SystemConfigBytes(const std::string& root) {
 std::vector<uint8_t> ConstantBytes() {
   std::vector<uint8_t> bytes(2048, 0);
   PutString(&bytes[50], 35, kUserName);
-  PutWord(&bytes[159], kFolderCount);
+  PutWord(&bytes[159], static_cast<uint16_t>(g_folderCount));
   const NetAddress addresses[] = {{3, 712, 404, 0}, {2, 280, 1, 5}, {1, 1, 0, 0}};
   const char* const domains[] = {"fidonet", "fido net", ""};
   for (int a = 1; a <= 3; ++a) {
@@ -222,15 +239,15 @@ std::vector<uint8_t> ConstantBytes() {
   return bytes;
 }
 
-std::vector<uint8_t> FolderBytes() {
-  std::vector<uint8_t> bytes(kFolderRecordSize * kFolderCount, 0);
-  for (const auto& f : kFolders) {
+std::vector<uint8_t> FolderBytes(const std::vector<FolderDef>& folders) {
+  std::vector<uint8_t> bytes(kFolderRecordSize * static_cast<size_t>(g_folderCount), 0);
+  for (const auto& f : folders) {
     FolderRecord r;
     r.name = f.name;
     r.kind = f.kind;
     r.origin = f.origin;
     r.aka = f.aka;
-    EncodeFolderRecord(r, &bytes[kFolderRecordSize * (f.number - 1)]);
+    EncodeFolderRecord(r, &bytes[kFolderRecordSize * static_cast<size_t>(f.number - 1)]);
   }
   return bytes;
 }
@@ -366,19 +383,98 @@ void WriteMessages(Tree& t) {
                 Lines({"Ann, thanks for testing the new reader.", "", "Sysop"}), Packed(2026, 11, 18, 9, 0)));
 }
 
+struct BigOptions {
+  size_t folderMessages = 0;
+  size_t mail = 0;
+  size_t mailFolders = 0;
+  size_t indexRecords = 0;
+};
+
+const char kUsage[] =
+    "usage: make_demo_bbs DIR [--lower] [--dos-root ROOT] [--big-folder N] [--mail M --mail-folders F]"
+    " [--big-index N]\n";
+
+void WriteBigData(Tree& t, const BigOptions& big) {
+  auto message = [](size_t k, const std::string& to) {
+    Message m;
+    m.from = "Writer " + std::to_string(k % 97);
+    m.to = to;
+    m.subject = "Subject of message number " + std::to_string(k);
+    m.text = "Text of message " + std::to_string(k) + "\r";
+    m.posted = Packed(2026, 11, 1 + static_cast<int>(k % 28), static_cast<int>(k % 24), static_cast<int>(k % 60));
+    return m;
+  };
+  for (size_t k = 1; k <= big.folderMessages; ++k) t.Add(kBigFolder, message(k, k % 3 == 0 ? "All" : "Sysop"));
+
+  // The mail runs, one per folder, and the index they are spread through.
+  std::vector<std::vector<uint8_t>> runs;
+  for (size_t f = 1; f <= big.mailFolders; ++f) {
+    const size_t count = big.mail / big.mailFolders + (f <= big.mail % big.mailFolders ? 1 : 0);
+    std::vector<uint8_t> run;
+    for (size_t k = 0; k < count; ++k) {
+      FastIndexRecord rec;
+      t.Add(kBigFolder + static_cast<int>(f), message(k, kUserName), false, &rec);
+      uint8_t raw[kFastIndexRecordSize];
+      EncodeFastIndex(rec, raw);
+      run.insert(run.end(), raw, raw + sizeof raw);
+    }
+    runs.push_back(std::move(run));
+  }
+  if (runs.empty() && big.indexRecords == 0) return;
+
+  const fs::path indexPath = t.MsgDir() / Named("MSGFAST.BBS");
+  std::vector<uint8_t> index(fs::file_size(indexPath));
+  {
+    std::ifstream in(indexPath, std::ios::binary);
+    in.read(reinterpret_cast<char*>(index.data()), static_cast<std::streamsize>(index.size()));
+  }
+  size_t mailRecords = 0;
+  for (const auto& run : runs) mailRecords += run.size() / kFastIndexRecordSize;
+  const size_t have = index.size() / kFastIndexRecordSize + mailRecords;
+  const size_t filler = big.indexRecords > have ? big.indexRecords - have : 0;
+  // Other names' mail, pointing at the demo folders.
+  const size_t gap = filler / (runs.size() + 1);
+  size_t written = 0;
+  auto addFiller = [&](size_t n) {
+    for (size_t k = 0; k < n; ++k, ++written) {
+      uint8_t raw[kFastIndexRecordSize];
+      EncodeFastIndex({NameKey("Reader " + std::to_string(written % 5000)), static_cast<uint16_t>(1 + written % 4),
+                       static_cast<uint16_t>(1 + written % 2)},
+                      raw);
+      index.insert(index.end(), raw, raw + sizeof raw);
+    }
+  };
+  for (const auto& run : runs) {
+    addFiller(gap);
+    index.insert(index.end(), run.begin(), run.end());
+  }
+  addFiller(filler - written);
+  WriteFile(indexPath, index);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string dirArg;
   std::string root;
+  BigOptions big;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--lower") {
       g_lower = true;
     } else if (a == "--dos-root" && i + 1 < argc) {
       root = argv[++i];
+    } else if ((a == "--big-folder" || a == "--mail" || a == "--mail-folders" || a == "--big-index") && i + 1 < argc) {
+      const long n = std::strtol(argv[++i], nullptr, 10);
+      if (n < 0 || (a != "--big-index" && n > 65535)) {
+        std::fprintf(stderr, "make_demo_bbs: %s out of range\n", a.c_str());
+        return 2;
+      }
+      (a == "--big-folder" ? big.folderMessages : a == "--mail" ? big.mail : a == "--mail-folders" ? big.mailFolders
+                                                                                                 : big.indexRecords) =
+          static_cast<size_t>(n);
     } else if (a == "--help" || a == "-h") {
-      std::printf("usage: make_demo_bbs DIR [--lower] [--dos-root ROOT]\n");
+      std::printf("%s", kUsage);
       return 0;
     } else if (dirArg.empty()) {
       dirArg = a;
@@ -388,8 +484,17 @@ int main(int argc, char** argv) {
     }
   }
   if (dirArg.empty()) {
-    std::fprintf(stderr, "usage: make_demo_bbs DIR [--lower] [--dos-root ROOT]\n");
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
+  }
+  if (big.mail > 0 && big.mailFolders == 0) big.mailFolders = 1;
+  std::vector<FolderDef> folders = kFolders;
+  if (big.folderMessages > 0 || big.mailFolders > 0) {
+    folders.push_back({kBigFolder, "Big Folder", 0, "", 0});
+    for (size_t k = 1; k <= big.mailFolders; ++k) {
+      folders.push_back({kBigFolder + static_cast<int>(k), "Mail Folder " + std::to_string(k), 0, "", 0});
+    }
+    g_folderCount = kBigFolder + static_cast<int>(big.mailFolders);
   }
   fs::path dir = fs::absolute(dirArg).lexically_normal();
   fs::create_directories(dir);
@@ -399,15 +504,16 @@ int main(int argc, char** argv) {
   Tree tree(dir, root);
   WriteFile(dir / Named("CONFIG.BRX"), SystemConfigBytes(root));
   WriteFile(dir / Named("CONSTANT.BRX"), ConstantBytes());
-  WriteFile(dir / Named("MESSAGES.BRX"), FolderBytes());
+  WriteFile(dir / Named("MESSAGES.BRX"), FolderBytes(folders));
   WriteFile(dir / Named("USERS.BBS"), UserBytes());
   fs::create_directories(tree.MsgDir());
   WriteFile(tree.MsgDir() / Named("MSGFAST.BBS"), {});
-  WriteFile(tree.MsgDir() / Named("MSGEXPRT.BBS"), std::vector<uint8_t>(kFolderCount, 0));
-  for (const auto& f : kFolders) {
+  WriteFile(tree.MsgDir() / Named("MSGEXPRT.BBS"), std::vector<uint8_t>(static_cast<size_t>(g_folderCount), 0));
+  for (const auto& f : folders) {
     if (f.kind != 3) tree.CreateFolderFiles(f.number);
   }
   WriteMessages(tree);
+  WriteBigData(tree, big);
   tree.WriteCounts();
   std::printf("Demo BBS written to %s (user \"%s\")\n", dir.c_str(), kUserName);
   return 0;

@@ -1,6 +1,7 @@
 #include "browse/mail_scan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,36 +22,15 @@ namespace {
 
 constexpr int kFirstListRow = 3;
 constexpr int kLastListRow = 24;
-constexpr size_t kIndexChunkRecords = 512;
+// The index is read in blocks this large: a million records take 31 reads.
+constexpr size_t kIndexBlockBytes = 256 * 1024;
+// Headers of a candidate's folder read at once: a run of mail tossed
+// together costs one read per this many messages, a lone match little more
+// than its own header.
+constexpr size_t kHeaderBlockRecords = 32;
 
 const char kHeading[] = "No. From                To                   Subject                ESC to exit ";
 
-
-// Header n of a folder, through a folder of the scan's own so that the
-// reader's current folder is left alone. False when the folder does not open
-// or holds no message n (such a match is skipped); a header that cannot be
-// read ends the program.
-bool ReadCandidate(uint16_t folder, uint16_t message, MsgHeader& header) {
-  // An index record naming no folder of this BBS (a stale or damaged
-  // record) is skipped like a folder that does not open.
-  if (folder == 0 || folder > g_config.constant.FolderCount()) return false;
-  FolderFiles files;
-  bool found = OpenFolder(folder, files);
-  StopOnFailure(files.failure);
-  // A record left behind when its folder was packed names a message past
-  // the folder's end: nothing of the user's is there.
-  if (found) {
-    const uint16_t count = HeaderCount(files);
-    StopOnFailure(files.failure);
-    found = message >= 1 && message <= count;
-  }
-  if (found) {
-    uint32_t count = 0;
-    if (!ReadHeader(files.header, message, header, count)) StopProgram(StopId::kCannotRead);
-  }
-  CloseFolder(files);
-  return found;
-}
 
 // The index only says where mail for the user's name key may be: the header
 // decides. A record the BBS did not rewrite after a pack, or another name
@@ -63,22 +43,14 @@ bool IsUnreceivedMailOfUser(const MsgHeader& h) {
 // index order.
 std::vector<MailScanEntry> CollectCandidates(DosFile& index, uint32_t key) {
   std::vector<MailScanEntry> found;
-  std::vector<uint8_t> chunk(kIndexChunkRecords * kFastIndexRecordSize);
-  for (;;) {
-    size_t got = 0;
-    int e = DosRead(index, chunk.data(), chunk.size(), got);
-    if (e != kDosOk) StopOnError(e, "ScanForMail");
-    // A record cut short at the end of the file is not a record yet.
-    const size_t records = got / kFastIndexRecordSize;
-    for (size_t r = 0; r < records; ++r) {
-      const FastIndexRecord rec = DecodeFastIndex(&chunk[r * kFastIndexRecordSize]);
-      if (rec.nameKey != key) continue;
-      MsgHeader h;
-      if (!ReadCandidate(rec.folder, rec.message, h)) continue;
-      if (IsUnreceivedMailOfUser(h)) found.push_back(MailScanEntry{rec.message, rec.folder, std::string()});
+  CandidateFolder folder;
+  const int e = ForEachIndexMatch(index, key, kIndexBlockBytes, [&](const FastIndexRecord& rec) {
+    MsgHeader h;
+    if (folder.Read(rec.folder, rec.message, h) && IsUnreceivedMailOfUser(h)) {
+      found.push_back(MailScanEntry{rec.message, rec.folder, std::string()});
     }
-    if (got < chunk.size()) break;
-  }
+  });
+  if (e != kDosOk) StopOnError(e, "ScanForMail");
   return found;
 }
 
@@ -92,7 +64,13 @@ void FillFolderNames(std::vector<MailScanEntry>& entries) {
     StopOnFailure(failure);
     return;
   }
-  for (auto& entry : entries) {
+  for (size_t k = 0; k < entries.size(); ++k) {
+    MailScanEntry& entry = entries[k];
+    // A run of one folder reads its record once.
+    if (k > 0 && entries[k - 1].folder == entry.folder) {
+      entry.folderName = entries[k - 1].folderName;
+      continue;
+    }
     uint8_t rec[kFolderRecordSize];
     int e = DosSeekRecord(defs, entry.folder - 1u);
     if (e == kDosOk) e = DosReadRecord(defs, rec);
@@ -106,6 +84,7 @@ void FillFolderNames(std::vector<MailScanEntry>& entries) {
 // folder, and a line for every message still unreceived.
 std::vector<ScanLine> BuildLines(const std::vector<MailScanEntry>& entries) {
   std::vector<ScanLine> lines;
+  CandidateFolder folder;
   for (size_t k = 0; k < entries.size(); ++k) {
     const MailScanEntry& e = entries[k];
     if (k == 0 || e.folderName != entries[k - 1].folderName) {
@@ -115,7 +94,7 @@ std::vector<ScanLine> BuildLines(const std::vector<MailScanEntry>& entries) {
       lines.push_back(folder);
     }
     MsgHeader h;
-    if (!ReadCandidate(e.folder, e.message, h)) continue;
+    if (!folder.Read(e.folder, e.message, h)) continue;
     if (!IsUnreceivedMailOfUser(h)) continue;
     ScanLine line;
     line.folderName = e.folderName;
@@ -189,6 +168,75 @@ void ShowList(const std::vector<ScanLine>& lines) {
 }
 
 }  // namespace
+
+int ForEachIndexMatch(DosFile& index, uint32_t key, size_t blockBytes,
+                      const std::function<void(const FastIndexRecord&)>& onMatch) {
+  uint8_t stored[4];
+  PutLong(stored, key);
+  std::vector<uint8_t> block(std::max<size_t>(blockBytes / kFastIndexRecordSize, 1) * kFastIndexRecordSize);
+  size_t held = 0;  // bytes in the block; a record cut by the last read stays at its front
+  for (;;) {
+    size_t got = 0;
+    const int e = DosRead(index, block.data() + held, block.size() - held, got);
+    if (e != kDosOk) return e;
+    held += got;
+    const size_t whole = held - held % kFastIndexRecordSize;
+    for (size_t at = 0; at < whole; at += kFastIndexRecordSize) {
+      if (std::memcmp(&block[at], stored, sizeof stored) == 0) onMatch(DecodeFastIndex(&block[at]));
+    }
+    if (got == 0) return kDosOk;
+    std::memmove(block.data(), block.data() + whole, held - whole);
+    held -= whole;
+  }
+}
+
+bool CandidateFolder::Open(uint16_t folder) {
+  Close();
+  if (folder == failed_) return false;
+  open_ = OpenFolder(folder, files_);
+  StopOnFailure(files_.failure);
+  if (!open_) {
+    CloseFolder(files_);
+    failed_ = folder;
+    return false;
+  }
+  failed_ = 0;
+  return true;
+}
+
+bool CandidateFolder::Fill(uint16_t message) {
+  block_.resize(kHeaderBlockRecords * kMsgHeaderSize);
+  size_t got = 0;
+  if (DosSeekRecord(files_.header, message - 1u) != kDosOk ||
+      DosRead(files_.header, block_.data(), block_.size(), got) != kDosOk) {
+    StopProgram(StopId::kCannotRead);
+  }
+  first_ = message;
+  held_ = static_cast<uint32_t>(got / kMsgHeaderSize);
+  return held_ > 0;
+}
+
+void CandidateFolder::Close() {
+  if (open_) CloseFolder(files_);
+  open_ = false;
+  // The headers hold names and subjects.
+  WipeBytes(block_.data(), block_.size());
+  held_ = 0;
+}
+
+bool CandidateFolder::Read(uint16_t folder, uint16_t message, MsgHeader& header) {
+  // An index record naming no folder of this BBS (a stale or damaged
+  // record) is skipped like a folder that does not open.
+  if (folder == 0 || folder > g_config.constant.FolderCount()) return false;
+  if (OpenNumber() != folder && !Open(folder)) return false;
+  if (message < 1) return false;
+  // A message past the block is read from the file now, so one appended
+  // since the folder was opened is found; one the file does not hold is a
+  // record left behind when its folder was packed.
+  if ((message < first_ || message >= first_ + held_) && !Fill(message)) return false;
+  header = DecodeMsgHeader(&block_[(message - first_) * kMsgHeaderSize]);
+  return true;
+}
 
 std::vector<std::vector<ScanLine>> PaginateScanLines(const std::vector<ScanLine>& lines, int rowsPerPage) {
   std::vector<std::vector<ScanLine>> pages;

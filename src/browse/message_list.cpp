@@ -1,7 +1,6 @@
 #include "browse/message_list.h"
 
 #include <string>
-#include <vector>
 
 #include "msgbase/bbs_config.h"
 #include "msgbase/last_read.h"
@@ -29,12 +28,35 @@ std::string TitleBarText() {
   return bar;
 }
 
-// The lines are wiped when the list ends: they hold names and subjects.
-struct ListLines {
-  std::vector<std::string> lines;
-  ~ListLines() {
-    for (auto& l : lines) WipeString(l);
+// Every header of the folder, read in one go before the list is shown, so
+// that a header the file does not hold ends the command where reading it one
+// by one would have. The list line of a message is made only when the pick
+// list draws its row. The bytes are wiped when the list ends: they hold names
+// and subjects.
+class FolderHeaders {
+ public:
+  FolderHeaders(DosFile& file, uint16_t count) : bytes_(static_cast<size_t>(count) * kMsgHeaderSize), count_(count) {
+    size_t got = 0;
+    if (DosSeek(file, 0) != kDosOk || DosRead(file, bytes_.data(), bytes_.size(), got) != kDosOk ||
+        got != bytes_.size()) {
+      StopProgram(StopId::kCannotRead);
+    }
   }
+  int Count() const { return count_; }
+  // The list line of the message in list position i (from 0).
+  std::string Line(int i) const {
+    MsgHeader h = DecodeMsgHeader(bytes_.data() + static_cast<size_t>(i) * kMsgHeaderSize);
+    std::string line = MessageListLine(static_cast<uint16_t>(i + 1), h);
+    WipeString(h.FromName);
+    WipeString(h.ToName);
+    WipeString(h.Subject);
+    WipeBytes(h.raw.data(), h.raw.size());
+    return line;
+  }
+
+ private:
+  WipedBuffer bytes_;
+  int count_;
 };
 
 }  // namespace
@@ -72,16 +94,7 @@ void MessageList(LastReadRecord& record) {
   }
 
   // Every message of the folder gets its line, however many there are.
-  ListLines list;
-  list.lines.reserve(count);
-  for (uint32_t m = 1; m <= count; ++m) {
-    MsgHeader h;
-    uint32_t records = 0;
-    if (!ReadHeader(g_reader.files.header, static_cast<uint16_t>(m), h, records)) {
-      StopProgram(StopId::kCannotRead);
-    }
-    list.lines.push_back(MessageListLine(static_cast<uint16_t>(m), h));
-  }
+  const FolderHeaders headers(g_reader.files.header, count);
 
   OpenWindow(1, 1, 80, 24, 15, 1, 0);
   PutText(1, 1, 15, 4, TitleBarText());
@@ -90,7 +103,8 @@ void MessageList(LastReadRecord& record) {
 
   StopOnFailure(LoadLastRead(g_reader.folderNumber, count, g_reader.lastRead));
   if (&record != &g_reader.lastRead) record = g_reader.lastRead;
-  PickList(list.lines, 80, record.Current());
+  PickList([&headers] { return headers.Count(); }, [&headers](int i) { return headers.Line(i); }, 80,
+           record.Current());
   CloseWindow();
 
   if (PickListKey == kKeyEsc) {

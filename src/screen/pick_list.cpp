@@ -7,8 +7,10 @@
 //
 // The list is drawn on the screen in a framed window centred on the columns,
 // one frame row above the first row and one below the last shown row; it is
-// only as high as the entries need. The window is removed before PickList
-// returns. Only the visible rows are drawn, so lists of any length stay quick.
+// only as high as the entries need when it opens. The window is removed
+// before PickList returns. Only the visible rows are asked for and drawn, so
+// lists of any length stay quick. A list that shrinks while it is shown
+// keeps its window; rows past its end are blank.
 #include "screen/pick_list.h"
 
 #include <algorithm>
@@ -38,8 +40,13 @@ void SetPickListSettings(int firstRow, int rows, uint8_t presentA, uint8_t prese
 }
 
 void PickList(const std::vector<std::string>& entries, int entryWidth, int startPosition) {
-  const int count = static_cast<int>(entries.size());
-  if (count == 0) {
+  PickList([&entries] { return static_cast<int>(entries.size()); },
+           [&entries](int i) { return entries[static_cast<size_t>(i)]; }, entryWidth, startPosition);
+}
+
+void PickList(const PickCount& rowCount, const PickRow& row, int entryWidth, int startPosition) {
+  int count = rowCount();
+  if (count <= 0) {
     PickListKey = kKeyEsc;
     PickListChoice = 0;
     return;
@@ -68,7 +75,7 @@ void PickList(const std::vector<std::string>& entries, int entryWidth, int start
     for (int r = 0; r < shown; ++r) {
       const int i = top + r;
       std::string line(static_cast<size_t>(pad), ' ');
-      line += entries[static_cast<size_t>(i)].substr(0, static_cast<size_t>(width));
+      if (i < count) line += row(i).substr(0, static_cast<size_t>(width));
       line.resize(static_cast<size_t>(inner), ' ');
       PutAttrText(x1 + 1, firstRow + r, i == cur ? g_pick.bar : g_pick.normal, line);
     }
@@ -76,6 +83,15 @@ void PickList(const std::vector<std::string>& entries, int entryWidth, int start
 
   KeyCode key = 0;
   for (;;) {
+    count = rowCount();
+    if (count <= 0) {
+      // Every entry went away: nothing is left to choose.
+      key = kKeyEsc;
+      cur = -1;
+      break;
+    }
+    cur = std::min(cur, count - 1);
+    top = std::clamp(top, 0, std::max(count - shown, 0));
     if (cur < top) top = cur;
     if (cur >= top + shown) top = cur - shown + 1;
     draw();
@@ -96,7 +112,7 @@ void PickList(const std::vector<std::string>& entries, int entryWidth, int start
         break;
       case kKeyPgDn:
         cur = std::min(cur + shown, count - 1);
-        top = std::min(top + shown, count - shown);
+        top = std::min(top + shown, std::max(count - shown, 0));
         break;
       case kKeyHome:
       case kKeyCtrlHome:

@@ -1,10 +1,15 @@
-// Pages of the mail scan's list.
+// Pages of the mail scan's list; the index read in blocks; the folder kept
+// open across a run of matches.
 #include "browse/mail_scan.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "msgbase/fixture.h"
 
 namespace {
 
@@ -80,6 +85,105 @@ TEST(PaginateScanLines, EveryMessageAppearsOnce) {
     if (!l.folderLine) expected.push_back(l.message);
   }
   EXPECT_EQ(seen, expected);
+}
+
+// The index: records for several keys, then `tail` bytes of a record cut
+// short, which begin with the key looked for.
+std::vector<uint8_t> IndexBytes(const std::vector<FastIndexRecord>& records, size_t tail) {
+  std::vector<uint8_t> bytes;
+  for (const FastIndexRecord& r : records) {
+    uint8_t raw[kFastIndexRecordSize];
+    EncodeFastIndex(r, raw);
+    bytes.insert(bytes.end(), raw, raw + sizeof raw);
+  }
+  uint8_t cut[kFastIndexRecordSize];
+  EncodeFastIndex({0x5C7CFCB7u, 9, 9}, cut);
+  bytes.insert(bytes.end(), cut, cut + tail);
+  return bytes;
+}
+
+TEST(ForEachIndexMatch, SameMatchesWhateverTheBlockSize) {
+  msgbase_test::BbsTree tree;
+  const uint32_t key = 0x5C7CFCB7u;  // the name key of "abc"
+  std::vector<FastIndexRecord> records;
+  std::vector<std::pair<uint16_t, uint16_t>> expected;
+  for (uint16_t i = 1; i <= 41; ++i) {
+    // Matches at the first and last record and where blocks meet; other keys
+    // that share bytes with it in between.
+    const bool match = i == 1 || i == 41 || i % 3 == 0;
+    const uint32_t k = match ? key : (i % 2 ? key ^ 0xFF000000u : key ^ 1u);
+    records.push_back({k, static_cast<uint16_t>(i % 4 + 1), i});
+    if (match) expected.emplace_back(static_cast<uint16_t>(i % 4 + 1), i);
+  }
+  struct Case {
+    size_t block, tail;
+  } cases[] = {{8, 0}, {8, 5}, {20, 7}, {24, 4}, {24, 0}, {3, 3}, {256 * 1024, 6}, {328, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("block " + std::to_string(c.block) + ", tail " + std::to_string(c.tail));
+    const std::string path = tree.Msg("MSGFAST.BBS");
+    msgbase_test::WriteAll(path, IndexBytes(records, c.tail));
+    DosFile index;
+    ASSERT_EQ(DosOpen(index, path, kOpenReadWriteDenyNone, kFastIndexRecordSize), kDosOk);
+    std::vector<std::pair<uint16_t, uint16_t>> seen;
+    EXPECT_EQ(ForEachIndexMatch(index, key, c.block,
+                                [&](const FastIndexRecord& r) {
+                                  EXPECT_EQ(r.nameKey, key);
+                                  seen.emplace_back(r.folder, r.message);
+                                }),
+              kDosOk);
+    DosClose(index);
+    EXPECT_EQ(seen, expected);
+  }
+}
+
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                           std::filesystem::directory_iterator()));
+}
+
+TEST(CandidateFolder, KeepsAFolderOpenAcrossItsRunAndClosesItAtAChange) {
+  msgbase_test::BbsTree tree;
+  for (int i = 0; i < 3; ++i) tree.AddRaw(1, "one", 0, 0, "Reader " + std::to_string(i + 1));
+  tree.AddRaw(2, "two", 0, 0, "Netmail Reader");
+  const size_t none = OpenDescriptors();
+  CandidateFolder folder;
+  MsgHeader h;
+
+  ASSERT_TRUE(folder.Read(1, 1, h));
+  EXPECT_EQ(h.ToName, "Reader 1");
+  EXPECT_EQ(folder.OpenNumber(), 1);
+  const size_t one = OpenDescriptors();
+  EXPECT_GT(one, none);
+  ASSERT_TRUE(folder.Read(1, 3, h));
+  EXPECT_EQ(h.ToName, "Reader 3");
+  // A record left behind by a pack names a message past the end: skipped,
+  // and the folder stays open for the rest of its run.
+  EXPECT_FALSE(folder.Read(1, 4, h));
+  EXPECT_FALSE(folder.Read(1, 0, h));
+  EXPECT_EQ(folder.OpenNumber(), 1);
+  EXPECT_EQ(OpenDescriptors(), one);
+
+  // Another folder: the first is closed before it opens.
+  ASSERT_TRUE(folder.Read(2, 1, h));
+  EXPECT_EQ(h.ToName, "Netmail Reader");
+  EXPECT_EQ(folder.OpenNumber(), 2);
+  EXPECT_EQ(OpenDescriptors(), one);
+  // A message appended while the folder is held is found.
+  tree.AddRaw(2, "later", 0, 0, "Late Reader");
+  ASSERT_TRUE(folder.Read(2, 2, h));
+  EXPECT_EQ(h.ToName, "Late Reader");
+
+  // Folders that are not there: no number, past the configured count, no files.
+  EXPECT_FALSE(folder.Read(0, 1, h));
+  EXPECT_FALSE(folder.Read(11, 1, h));
+  EXPECT_FALSE(folder.Read(10, 1, h));
+  EXPECT_EQ(folder.OpenNumber(), 0);
+  EXPECT_EQ(OpenDescriptors(), none);
+  ASSERT_TRUE(folder.Read(1, 2, h));
+  EXPECT_EQ(h.ToName, "Reader 2");
+  folder.Close();
+  EXPECT_EQ(folder.OpenNumber(), 0);
+  EXPECT_EQ(OpenDescriptors(), none);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "screen/pick_list.h"
 
+#include "screen/headless_script.h"
 #include "services_support.h"
 
 namespace services_test {
@@ -123,6 +124,102 @@ TEST_F(PickListTest, KeepsTheWriteTargetAndCursor) {
   EXPECT_EQ(CurrentTarget().cells, view.cells);
   EXPECT_TRUE(Cursor().visible);
   EXPECT_EQ(Cursor().x, 5);
+}
+
+// Keys typed at the terminal, so that the list presents a frame before each.
+void Typed(FakeDisplay& d, const std::vector<std::string>& names) {
+  d.chunks.clear();
+  for (const std::string& name : names) {
+    std::string bytes;
+    ASSERT_TRUE(KeyNameBytes(name, bytes)) << name;
+    d.chunks.push_back(bytes);
+  }
+}
+
+// Entries of several widths: longer than the list, short, empty.
+std::vector<std::string> Mixed(int count) {
+  std::vector<std::string> out;
+  for (int i = 1; i <= count; ++i) {
+    out.push_back(i % 7 == 0 ? std::string() : "Entry " + std::to_string(i) + std::string(static_cast<size_t>(i % 45), 'x'));
+  }
+  return out;
+}
+
+TEST_F(PickListTest, RowProviderDrawsTheSameRowsAsTheEntries) {
+  SetPickListSettings(3, 20, 0x1A, 0x20, 0);
+  const auto entries = Mixed(300);
+  const std::vector<std::vector<std::string>> scripts = {
+      {"Enter"}, {"Down", "Down", "Down", "Enter"}, {"PgDn", "PgDn", "Up", "Enter"}, {"End", "PgUp", "Enter"},
+      {"Home", "Down", "Esc"},
+  };
+  for (int start : {1, 150, 300}) {
+    for (const auto& keys : scripts) {
+      SCOPED_TRACE(std::to_string(start) + ", " + std::to_string(keys.size()) + " keys");
+      Typed(display_, keys);
+      PickList(entries, 40, start);
+      ASSERT_FALSE(display_.lastFrame.empty());
+      const auto frame = display_.lastFrame;
+      const int key = PickListKey, choice = PickListChoice;
+
+      int asked = 0;
+      display_.lastFrame.clear();
+      Typed(display_, keys);
+      PickList([&entries] { return static_cast<int>(entries.size()); },
+               [&](int i) {
+                 ++asked;
+                 return entries.at(static_cast<size_t>(i));
+               },
+               40, start);
+      EXPECT_EQ(display_.lastFrame, frame);
+      EXPECT_EQ(PickListKey, key);
+      EXPECT_EQ(PickListChoice, choice);
+      // Only the rows on the screen are asked for: 20 at each draw.
+      EXPECT_EQ(asked, 20 * static_cast<int>(keys.size()));
+    }
+  }
+}
+
+TEST_F(PickListTest, ListWhoseCountChanges) {
+  SetPickListSettings(3, 20, 0x1A, 0x20, 0);
+  const int x1 = (80 - 39) / 2 + 1;
+  auto row = [](int i) { return "Entry " + std::to_string(i + 1); };
+  struct Case {
+    std::string name;
+    std::vector<int> counts;  // what count() answers, call by call; the last one from then on
+    int start;
+    std::vector<std::string> keys;
+    int key, choice;
+    int lastRow;  // the row of the screen showing the bar in the last frame, 0 when none
+  } cases[] = {
+      // 100 entries, then 10 once the bar has moved: the bar moves to the
+      // last entry left, rows after it are blank.
+      {"shrinks", {100, 100, 10}, 50, {"Down", "Enter"}, kKeyEnter, 10, 12},
+      // 5 entries, then 8: the window keeps its 5 rows and End reaches 8.
+      {"grows", {5, 5, 8}, 1, {"Down", "End", "Enter"}, kKeyEnter, 8, 7},
+      {"goes away", {30, 30, 0}, 3, {"Down", "Enter"}, kKeyEsc, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    size_t calls = 0;
+    auto count = [&] { return c.counts[std::min(calls++, c.counts.size() - 1)]; };
+    Typed(display_, c.keys);
+    PickList(count, row, 35, c.start);
+    EXPECT_EQ(PickListKey, c.key);
+    EXPECT_EQ(PickListChoice, c.choice);
+    if (c.lastRow == 0) continue;
+    EXPECT_EQ(FrameRow(display_, c.lastRow, x1 + 1, x1 + 10), " Entry " + std::to_string(c.choice) + std::string(3 - std::to_string(c.choice).size(), ' '));
+    EXPECT_EQ(FrameCell(display_, x1 + 1, c.lastRow).attr, 0x20);
+  }
+  // The shrunken list: entries 1 to 10 on rows 3 to 12, blanks below them in
+  // the list's colours, the frame where the 100 entries put it.
+  size_t calls = 0;
+  const std::vector<int> counts = {100, 100, 10};
+  Typed(display_, {"Down", "Enter"});
+  PickList([&] { return counts[std::min(calls++, counts.size() - 1)]; }, row, 35, 50);
+  EXPECT_EQ(FrameRow(display_, 3, x1 + 1, x1 + 8), " Entry 1");
+  EXPECT_EQ(FrameRow(display_, 13, x1 + 1, x1 + 37), std::string(37, ' '));
+  EXPECT_EQ(FrameCell(display_, x1 + 1, 13).attr, 0x1A);
+  EXPECT_EQ(FrameCell(display_, x1, 23).ch, 0xC0);
 }
 
 }  // namespace
