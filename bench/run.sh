@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The one command for the speed table: builds the program and the benchmarks
 # (Release, in build-bench/), runs every benchmark that prints table rows
-# (build-bench/*_bench with TOBRIND_BENCH_ROWS=1, and bench/*_bench.py), and
+# (build-bench/*_bench with TOBRIND_BENCH_ROWS=1, bench/*_bench.sh and
+# bench/*_bench.py), and
 # prints one table: each figure with its baseline from the same run, the
 # ratio and the goal on it, each the median of TOBRIND_BENCH_ROUNDS rounds
 # (default 5). Their data is the demo board, grown where a row needs a big
@@ -16,6 +17,9 @@ rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
 for b in build-bench/*_bench; do
   "$b" --benchmark_filter='^$' 2>/dev/null | grep '^ROW' >>"$rows" || echo "($(basename "$b"): no rows)" >&2
+done
+for s in bench/*_bench.sh; do
+  bash "$s" build-bench | grep '^ROW' >>"$rows" || echo "($(basename "$s"): no rows)" >&2
 done
 for s in bench/*_bench.py; do
   python3 "$s" | grep '^ROW' >>"$rows" || echo "($(basename "$s"): no rows)" >&2

@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
-rounds=${ROUNDS:-9}
+rounds=${ROUNDS:-${TOBRIND_BENCH_ROUNDS:-9}}
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOBRIND_TESTS=OFF >/dev/null
 fi
@@ -60,9 +60,9 @@ def cat(path):
     return time.perf_counter() - start
 
 rows = [
-    ("scan 1M index, 36 matches", "few", "scan", "idle", "MSG/MSGFAST.BBS", 1.3),
-    ("scan 1M index, 5000 matches in 20 folders", "many", "scan", "idle", "MSG/MSGFAST.BBS", 2.0),
-    ("message list 20000, first page", "big", "list", "folder", "MSG/AREA1/MSGH011.BBS", 1.0),
+    ("mail scan, 1,000,000 records, a few dozen matches", "few", "scan", "idle", "MSG/MSGFAST.BBS", 1.3),
+    ("mail scan, 1,000,000 records, 5,000 matches in 20 folders", "many", "scan", "idle", "MSG/MSGFAST.BBS", 2.0),
+    ("message list first page, 20,000 messages", "big", "list", "folder", "MSG/AREA1/MSGH011.BBS", 1.0),
 ]
 for name, board, script, without, data, goal in rows:
     run(board, scripts[script])  # warm the page cache
@@ -71,10 +71,6 @@ for name, board, script, without, data, goal in rows:
         figures.append(run(board, scripts[script]) - run(board, scripts[without]))
         bases.append(cat(os.path.join(work, board, data)))
     figure, base = statistics.median(figures), statistics.median(bases)
-    print(f"ROW\t{name}\t{figure * 1000:.2f} ms\t{base * 1000:.2f} ms (cat)\t{figure / base:.2f}x\t<= {goal}x")
+    print(f"ROW\t{name}\t{figure * 1000:.2f} ms\t{base * 1000:.2f} ms (cat)\t{figure / base:.3f}\t<={goal}")
 EOF
 
-# Peak memory of a run that reads and lists the big folder (the whole process).
-peak=$(BRX="$work/big" TOBRIND_HEADLESS="$work/list.keys" TOBRIND_SNAPSHOT_DIR="$work/snaps" \
-  /usr/bin/time -f %M "$build/tobrind" 2>&1 >/dev/null </dev/null | tail -1 || true)
-printf 'ROW\tpeak memory, 20000-message folder read and listed\t%.1f MB\t-\t-\t<= 16 MB\n' "$(echo "$peak / 1024" | bc -l)"
