@@ -120,7 +120,7 @@ def run(argv, env=None, stdin_bytes=None):
     return seconds, usage.ru_maxrss
 
 
-def headless(bin_dir, root, keys, work):
+def headless(bin_dir, root, keys, work, prefix=()):
     """Runs the program on the base at root with a headless key script."""
     script = os.path.join(work, "keys")
     with open(script, "w") as f:
@@ -128,7 +128,7 @@ def headless(bin_dir, root, keys, work):
     env = dict(os.environ, BRX=root, TOBRIND_HEADLESS=script, TOBRIND_SNAPSHOT_DIR=work,
                TOBRIND_FAKE_TIME="2026-12-16T10:30:00.00")
     env.pop("TOBRIND_BENCH_ROWS", None)
-    return run([os.path.join(bin_dir, "tobrind")], env)
+    return run([*prefix, os.path.join(bin_dir, "tobrind")], env)
 
 
 def row(name, figure, baseline, ratio, goal):

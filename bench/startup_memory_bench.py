@@ -27,8 +27,15 @@ def main():
         bb.remove_base(root)
 
         root = bb.make_base(bin_dir, os.path.join(work, "big"), folder_size=20000)
-        peaks = [bb.headless(bin_dir, root, "<Alt-F> <Enter> <Alt-B> <Alt-H> <End> <Esc> <Alt-X>", work)[1]
-                 for _ in range(3)]
+        # A child forked from this interpreter counts the interpreter's own
+        # pages in its peak; GNU time is a small parent that does not.
+        measured = os.path.join(work, "rss")
+        peaks = []
+        for _ in range(3):
+            bb.headless(bin_dir, root, "<Alt-F> <Enter> <Alt-B> <Alt-H> <End> <Esc> <Alt-X>", work,
+                        prefix=["/usr/bin/time", "-f", "%M", "-o", measured])
+            with open(measured) as f:
+                peaks.append(int(f.read().split()[-1]))
         mb = bb.median(peaks) / 1024
         bb.row("peak memory, 20,000-message folder read and listed (ratio: MB)", "%.1f MB" % mb, "-", mb, "<=16")
 
