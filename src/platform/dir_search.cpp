@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
 #include "platform/dos_time.h"
 #include "platform/path_internal.h"
 
@@ -162,7 +164,32 @@ int FindNext(SearchRec& rec) {
   return kDosOk;
 }
 
+namespace {
+
+// A name the search would find exactly when the path layer resolves it: no
+// wildcard, no leading point (hidden entries, "." and ".."), and at most one
+// point, so that the search's short form of the host name it resolves to
+// (cut to 8.3 and upper case) is the short form of the name itself.
+bool ResolvesLikeSearch(const std::string& dosPath) {
+  const size_t cut = dosPath.find_last_of("\\/");
+  size_t start = cut == std::string::npos ? 0 : cut + 1;
+  if (cut == std::string::npos && dosPath.size() >= 2 && dosPath[1] == ':') start = 2;
+  const std::string_view name = std::string_view(dosPath).substr(start);
+  return !name.empty() && name[0] != '.' && name.find_first_of("*?") == std::string_view::npos &&
+         std::count(name.begin(), name.end(), '.') <= 1;
+}
+
+}  // namespace
+
 bool FileExistsDos(const std::string& dosPath, int* lastError) {
+  // The folder files are checked before every open: a plain name is looked
+  // up in the path layer's kept listing rather than by listing and matching
+  // the whole directory. What it does not find the search still decides.
+  std::string host;
+  if (ResolvesLikeSearch(dosPath) && ResolveExisting(dosPath, host) == kDosOk) {
+    if (lastError != nullptr) *lastError = kDosOk;
+    return true;
+  }
   SearchRec rec;
   int rc = FindFirst(dosPath, kAttrAnyFile, rec);
   if (lastError != nullptr) *lastError = rc;

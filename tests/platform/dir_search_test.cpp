@@ -187,6 +187,18 @@ TEST_F(DirSearchTest, FileExistsDos) {
       {"C:\\DIR\\.HIDDEN", true, 0},
       {"C:\\DIR\\MISSING.TXT", false, kDosFileNotFound},
       {"C:\\NODIR\\CONFIG.BRX", false, kDosPathNotFound},
+      // A plain name is found whatever its case, by its long host name and by
+      // the short name the search shows for it; a name with two points is
+      // only ever its short form.
+      {"C:\\DIR\\msgt007.BBS", true, 0},
+      {"c:/dir/readme", true, 0},
+      {"C:\\DIR\\LONGFILENAME.TEXT", true, 0},
+      {"C:\\DIR\\LONGFILE.TEX", true, 0},
+      {"C:\\DIR\\A_B.C", true, 0},
+      {"C:\\DIR\\A.B.C", false, kDosFileNotFound},
+      {"C:\\DIR\\.", true, 0},
+      {"C:\\DIR\\", false, kDosFileNotFound},
+      {"C:\\DIR\\MSGH007.BBS\\X", false, kDosPathNotFound},
   };
   for (const Case& c : cases) {
     int err = -1;
