@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/main_screen.h"
@@ -36,7 +37,10 @@ const char kHeading[] = "No. From                To                   Subject   
 // decides. A record the BBS did not rewrite after a pack, or another name
 // with the same key, points at a message to somebody else.
 bool IsUnreceivedMailOfUser(const MsgHeader& h) {
-  return !TestBit(kAttrReceived, h.MsgAttr) && UpperCaseAscii(h.ToName) == UpperCaseAscii(g_reader.userName);
+  const std::string& user = g_reader.userName;
+  return !TestBit(kAttrReceived, h.MsgAttr) && h.ToName.size() == user.size() &&
+         std::equal(user.begin(), user.end(), h.ToName.begin(),
+                    [](char a, char b) { return UpperCaseAscii(a) == UpperCaseAscii(b); });
 }
 
 // Pass 1: every unreceived message to the user that the index points at, in
@@ -84,6 +88,7 @@ void FillFolderNames(std::vector<MailScanEntry>& entries) {
 // folder, and a line for every message still unreceived.
 std::vector<ScanLine> BuildLines(const std::vector<MailScanEntry>& entries) {
   std::vector<ScanLine> lines;
+  lines.reserve(entries.size() + 1);
   CandidateFolder folder;
   for (size_t k = 0; k < entries.size(); ++k) {
     const MailScanEntry& e = entries[k];
@@ -91,7 +96,7 @@ std::vector<ScanLine> BuildLines(const std::vector<MailScanEntry>& entries) {
       ScanLine folder;
       folder.folderLine = true;
       folder.folderName = e.folderName;
-      lines.push_back(folder);
+      lines.push_back(std::move(folder));
     }
     MsgHeader h;
     if (!folder.Read(e.folder, e.message, h)) continue;
@@ -102,7 +107,7 @@ std::vector<ScanLine> BuildLines(const std::vector<MailScanEntry>& entries) {
     line.from = h.FromName;
     line.to = h.ToName;
     line.subject = h.Subject;
-    lines.push_back(line);
+    lines.push_back(std::move(line));
   }
   return lines;
 }
@@ -126,10 +131,10 @@ void DrawLine(int row, const ScanLine& line) {
   PutItem(46, kScreenColumns + 1, row, line.subject);
 }
 
-void DrawPage(const std::vector<ScanLine>& page) {
+void DrawPage(const std::vector<ScanLine>& lines, const std::vector<size_t>& page) {
   BlankArea(1, kFirstListRow, kScreenColumns, kLastListRow, 0, 0);
   int row = kFirstListRow;
-  for (const ScanLine& line : page) DrawLine(row++, line);
+  for (size_t i : page) DrawLine(row++, lines[i]);
 }
 
 // Puts the key back in front of any keys typed after it.
@@ -144,10 +149,10 @@ void ShowList(const std::vector<ScanLine>& lines) {
   SaveScreen(2);
   BlankArea(1, 2, kScreenColumns, kLastListRow, 0, 0);
   PutText(1, 2, 14, 1, kHeading);
-  const auto pages = PaginateScanLines(lines, kLastListRow - kFirstListRow + 1);
+  const auto pages = ScanPageRows(lines, kLastListRow - kFirstListRow + 1);
   size_t page = 0;
   for (;;) {
-    DrawPage(pages[page]);
+    DrawPage(lines, pages[page]);
     if (pages.size() == 1) {
       // The key is left queued: ESC then opens the menu, a hot key runs.
       WaitForKey();
@@ -238,11 +243,11 @@ bool CandidateFolder::Read(uint16_t folder, uint16_t message, MsgHeader& header)
   return true;
 }
 
-std::vector<std::vector<ScanLine>> PaginateScanLines(const std::vector<ScanLine>& lines, int rowsPerPage) {
-  std::vector<std::vector<ScanLine>> pages;
+std::vector<std::vector<size_t>> ScanPageRows(const std::vector<ScanLine>& lines, int rowsPerPage) {
+  std::vector<std::vector<size_t>> pages;
   const size_t perPage = static_cast<size_t>(std::max(rowsPerPage, 2));
-  std::vector<ScanLine> page;
-  const ScanLine* currentFolder = nullptr;
+  std::vector<size_t> page;
+  size_t currentFolder = lines.size();  // none yet
   for (size_t i = 0; i < lines.size(); ++i) {
     const ScanLine& line = lines[i];
     // A folder line with room for nothing after it moves to the next page.
@@ -252,13 +257,22 @@ std::vector<std::vector<ScanLine>> PaginateScanLines(const std::vector<ScanLine>
       page.clear();
     }
     if (line.folderLine) {
-      currentFolder = &line;
-    } else if (page.empty() && currentFolder != nullptr) {
-      page.push_back(*currentFolder);
+      currentFolder = i;
+    } else if (page.empty() && currentFolder < lines.size()) {
+      page.push_back(currentFolder);
     }
-    page.push_back(line);
+    page.push_back(i);
   }
   if (!page.empty() || pages.empty()) pages.push_back(std::move(page));
+  return pages;
+}
+
+std::vector<std::vector<ScanLine>> PaginateScanLines(const std::vector<ScanLine>& lines, int rowsPerPage) {
+  std::vector<std::vector<ScanLine>> pages;
+  for (const std::vector<size_t>& rows : ScanPageRows(lines, rowsPerPage)) {
+    std::vector<ScanLine>& page = pages.emplace_back();
+    for (size_t i : rows) page.push_back(lines[i]);
+  }
   return pages;
 }
 

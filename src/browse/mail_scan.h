@@ -34,6 +34,9 @@ struct ScanLine {
 // inside a folder's run begins with that folder's line again, and a folder
 // line is never the last row of a page that continues.
 std::vector<std::vector<ScanLine>> PaginateScanLines(const std::vector<ScanLine>& lines, int rowsPerPage);
+// The same pages as positions in `lines`, so that the list draws a page
+// without copying the rows of every page first.
+std::vector<std::vector<size_t>> ScanPageRows(const std::vector<ScanLine>& lines, int rowsPerPage);
 
 // Calls onMatch for every whole record of the index, from its current
 // position to its end, whose name key is `key`. The index is read in blocks

@@ -87,6 +87,12 @@ TEST(PaginateScanLines, EveryMessageAppearsOnce) {
   EXPECT_EQ(seen, expected);
 }
 
+TEST(ScanPageRows, AContinuedFolderPointsBackAtItsOwnLine) {
+  const std::vector<std::vector<size_t>> pages = {{0, 1, 2, 3}, {0, 4, 5}, {6, 7}};
+  EXPECT_EQ(ScanPageRows(Lines({"F:a", "1", "2", "3", "4", "5", "F:b", "9"}), 4), pages);
+  EXPECT_EQ(ScanPageRows({}, 4), std::vector<std::vector<size_t>>{{}});
+}
+
 // The index: records for several keys, then `tail` bytes of a record cut
 // short, which begin with the key looked for.
 std::vector<uint8_t> IndexBytes(const std::vector<FastIndexRecord>& records, size_t tail) {
