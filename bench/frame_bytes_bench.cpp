@@ -355,11 +355,4 @@ static int PrintRows() {
   return 0;
 }
 
-int main(int argc, char** argv) {
-  if (bench_rows::Wanted()) return PrintRows();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench_rows::Main(argc, argv, PrintRows); }

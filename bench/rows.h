@@ -7,6 +7,8 @@
 // the benchmark runs as an ordinary Google benchmark.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -46,6 +48,17 @@ inline std::string Format(const char* format, double value) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   return text;
+}
+
+// A benchmark's main: its rows for the table when they are wanted, else the
+// ordinary Google benchmark run.
+inline int Main(int argc, char** argv, int (*printRows)()) {
+  if (Wanted()) return printRows();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace bench_rows

@@ -10,21 +10,15 @@
 #include "editor/editor_core.h"
 #include "msgbase/bbs_config.h"
 #include "platform/termination.h"
+#include "writer/system_dir_test_base.h"
 
 namespace {
 
-class DraftsTest : public ::testing::Test {
+class DraftsTest : public SystemDirTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tobrind_drafts_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    savedPath_ = g_config.systemPath;
-    g_config.systemPath = dir_ + "/";
-  }
   void TearDown() override {
     ClearEndingHook();
-    g_config.systemPath = savedPath_;
-    std::filesystem::remove_all(dir_);
+    SystemDirTest::TearDown();
   }
   static Draft Base() {
     Draft d;
@@ -37,7 +31,6 @@ class DraftsTest : public ::testing::Test {
     d.header.DestAddress = {2, 280, 1, 5};
     return d;
   }
-  std::string dir_, savedPath_;
 };
 
 TEST_F(DraftsTest, AnEndingWhileTheEditorIsOpenKeepsItsText) {

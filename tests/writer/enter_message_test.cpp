@@ -11,6 +11,7 @@
 #include "msgbase/records.h"
 #include "screen/services_support.h"
 #include "writer/enter_message.h"
+#include "writer/system_dir_test_base.h"
 #include "writer/temp_import.h"
 
 namespace {
@@ -31,18 +32,8 @@ std::string Printable(const std::string& bytes) {
   return out;
 }
 
-class TempImportTest : public ::testing::Test {
+class TempImportTest : public SystemDirTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tobrind_enter_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    savedPath_ = g_config.systemPath;
-    g_config.systemPath = dir_ + "/";
-  }
-  void TearDown() override {
-    g_config.systemPath = savedPath_;
-    std::filesystem::remove_all(dir_);
-  }
   void WriteTemp(const std::string& bytes) {
     std::ofstream(dir_ + "/" + TempFileName().substr(g_config.systemPath.size()), std::ios::binary) << bytes;
   }
@@ -53,9 +44,6 @@ class TempImportTest : public ::testing::Test {
     for (size_t i = capacity; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], 0xEE) << "byte " << i;
     return std::string(buffer.begin(), buffer.begin() + length);
   }
-
-  std::string dir_;
-  std::string savedPath_;
 };
 
 TEST_F(TempImportTest, ConvertsTheEditorsFileIntoAMessageText) {
