@@ -4,14 +4,7 @@
 # message, a page down, the menu), the message list and the editor (typing
 # at a line end and start, deleting), the text tmux shows equals the
 # headless snapshot of the same run on an identical board.
-set -euo pipefail
-BIN=$1
-GEN=$2
-tmp=$(mktemp -d)
-sock="tobrind-frames-$$"
-T() { tmux -L "$sock" "$@"; }
-cleanup() { T kill-server 2>/dev/null || true; rm -rf "$tmp" 2>/dev/null || { sleep 0.5; rm -rf "$tmp"; }; }
-trap cleanup EXIT
+source "$(dirname "$0")/harness.bash" frames "$@"
 
 # Each key: its name in a headless script, and for tmux send-keys.
 keys=(

@@ -2,30 +2,9 @@
 # Terminals whose terminfo entry has no colours get the monochrome scheme
 # (bold, underline and reverse, no colour codes); a colour entry and a type
 # terminfo does not know keep colour.
-set -euo pipefail
-BIN=$1
-GEN=$2
-tmp=$(mktemp -d)
+source "$(dirname "$0")/harness.bash" mono "$@"
 # One tmux server per terminal type: a server whose last session was just
 # killed may still be shutting down when the next session asks for it.
-sock="tobrind-mono-$$"
-T() { tmux -L "$sock" "$@"; }
-cleanup() { T kill-server 2>/dev/null || true; rm -rf "$tmp"; }
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  T capture-pane -p -e -t t 2>/dev/null | head -3 | cat -v | cut -c1-200 >&2 || true
-  exit 1
-}
-
-wait_for() {
-  for _ in $(seq 1 100); do
-    if T capture-pane -p -t t 2>/dev/null | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
 
 # SGR codes of a colour background (40-47, 100-107) anywhere on the screen.
 has_colour() { grep -q $'\e\\[\\([0-9;]*;\\)\\?\\(4[0-7]\\|10[0-7]\\)[;m]' <<<"$1"; }

@@ -3,30 +3,7 @@
 # and about box with their glyphs and colours, the menu through real key
 # sequences, the F1 help, Alt-X with its exit line and exit code, the size
 # notice in a small terminal, and a clean terminal afterwards.
-set -euo pipefail
-BIN=$1
-GEN=$2
-tmp=$(mktemp -d)
-sock="tobrind-term-$$"
-T() { tmux -L "$sock" "$@"; }
-cleanup() { T kill-server 2>/dev/null || true; rm -rf "$tmp"; }
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- screen:" >&2
-  T capture-pane -p -t t 2>/dev/null >&2 || true
-  exit 1
-}
-
-# Waits until the pane shows the text (fixed string), up to 10 s.
-wait_for() {
-  for _ in $(seq 1 100); do
-    if T capture-pane -p -t t 2>/dev/null | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
+source "$(dirname "$0")/harness.bash" term "$@"
 
 "$GEN" "$tmp/bbs" >/dev/null
 run="env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color BRX=$tmp/bbs $BIN; echo \"EXIT=\$?\" > $tmp/rc; stty -a > $tmp/stty; sleep 60"
