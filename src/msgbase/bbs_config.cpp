@@ -69,7 +69,6 @@ namespace {
 struct TempFileState {
   int attempt = 0;      // the letter of the name: 0-9, A-Z
   bool held = false;    // this program created the file and has not removed it
-  bool exitHook = false;
   std::string hostPath;  // of the file held, for the removal at exit
 };
 TempFileState g_temp;
@@ -105,8 +104,7 @@ int ReserveTempFile() {
       close(fd);
       g_temp.held = true;
       g_temp.hostPath = host;
-      if (!g_temp.exitHook) g_temp.exitHook = std::atexit(RemoveTempFileAtExit) == 0;
-      AtAnyEnd(RemoveTempFileAtExit);  // stops and signals skip the exit handlers
+      AtAnyEnd(RemoveTempFileAtExit);
       return kDosOk;
     }
     // A file of this name was left by a run that died with this node number

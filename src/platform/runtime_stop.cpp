@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/cp437.h"
@@ -31,6 +32,8 @@ void (*g_endSteps[4])() = {};
 }  // namespace
 
 void AtAnyEnd(void (*step)()) {
+  static const bool atExit = std::atexit(RunEndSteps) == 0;  // a normal exit runs them too
+  (void)atExit;
   for (auto& slot : g_endSteps) {
     if (slot == step) return;
     if (slot == nullptr) {

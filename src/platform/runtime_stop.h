@@ -11,9 +11,9 @@ void SetTerminalRestoreHook(TerminalRestoreHook hook);
 // Restores the terminal if a back end is active; safe to call repeatedly.
 void RestoreTerminalNow();
 
-// A step that must run however the program ends, even by a stop or a
-// signal that skips the exit handlers (removing this program's own temporary
-// file). Up to four; each runs once.
+// A step that must run however the program ends: a normal exit, a stop, or
+// an ending by a signal, which skip the exit handlers (removing this
+// program's own temporary file). Up to four; each runs once.
 void AtAnyEnd(void (*step)());
 // Runs those steps now; StopWithText and the endings call it.
 void RunEndSteps();
