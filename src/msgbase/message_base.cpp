@@ -16,6 +16,7 @@
 #include "platform/scrub.h"
 #include "platform/termination.h"
 #include "screen/keyboard.h"  // Delay: the frame is sent before each retry pause
+#include "screen/text_helpers.h"
 
 DosFile g_folderDefinitionFile;
 std::string g_folderDefinitionName;
@@ -108,16 +109,6 @@ int WriteHeaderRecord(FolderFiles& files, uint16_t n, const MsgHeader& header) {
   return e;
 }
 
-std::string HexSerial(uint32_t v) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string s(8, '0');
-  for (int i = 7; i >= 0; --i) {
-    s[static_cast<size_t>(i)] = kDigits[v & 0xF];
-    v >>= 4;
-  }
-  return s;
-}
-
 // The domain of network address a, from the domain table of CONSTANT.BRX.
 // False when the user gave up waiting for the file or it failed (noted in
 // `failure`). A table that the file does not reach counts as no domain.
@@ -144,7 +135,7 @@ std::string MsgIdLine(const NetAddress& address, const std::string& domain, cons
     if (!domain.empty()) line += "@" + domain;
     line += " ";
   }
-  line += HexSerial(serial);
+  line += HexDigits8(serial, false);
   line += '\r';
   return line;
 }

@@ -230,3 +230,10 @@ int ShownWidth(const std::string& text) {
   for (char c : text) width += (c == 3 || c == 8) ? -1 : 1;
   return static_cast<int16_t>(width);
 }
+
+std::string HexDigits8(uint32_t value, bool upperCase) {
+  const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+  std::string s(8, '0');
+  for (int i = 7; i >= 0; --i, value >>= 4) s[static_cast<size_t>(i)] = digits[value & 0xF];
+  return s;
+}

@@ -10,6 +10,9 @@ std::string FitRight(const std::string& text, int width, char pad);
 std::string FitCentre(const std::string& text, int width, char pad);
 // The text cut to at most `capacity` characters, as a record field holds it.
 std::string Cut(const std::string& text, size_t capacity);
+// Eight hexadecimal digits, zero-padded: lower case for MSGID serials,
+// upper case for file names.
+std::string HexDigits8(uint32_t value, bool upperCase);
 std::string ToTitleCase(const std::string& text);
 std::string RemoveChar(char kind, char ch, const std::string& text);
 int LastIndexOf(char ch, const std::string& text);

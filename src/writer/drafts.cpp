@@ -10,6 +10,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/termination.h"
+#include "screen/text_helpers.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ uint32_t WordAt(const std::string& in, size_t at, int bytes) {
   uint32_t value = 0;
   for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(in[at + static_cast<size_t>(i)]);
   return value;
-}
-
-std::string Hex8(uint32_t v) {
-  std::string s(8, '0');
-  for (int i = 7; i >= 0; --i, v >>= 4) s[static_cast<size_t>(i)] = "0123456789ABCDEF"[v & 0xF];
-  return s;
 }
 
 bool ReadWhole(const std::string& dosPath, std::string& bytes) {
@@ -67,7 +62,7 @@ Draft WithText(const Draft& base, std::string text) {
 }  // namespace
 
 std::string DraftFileName(const std::string& userName, uint16_t folder) {
-  return g_config.systemPath + "QXD" + Hex8(NameKey(userName)) + "." + ZeroPadNumber(folder, 3);
+  return g_config.systemPath + "QXD" + HexDigits8(NameKey(userName), true) + "." + ZeroPadNumber(folder, 3);
 }
 
 std::string EncodeDraft(const std::string& userName, const Draft& draft) {
