@@ -34,9 +34,9 @@ const char* StatusText(int status) {
   }
 }
 
-std::string ReadWholeFile(const std::string& name) {
+std::string ReadTempFile() {
   DosFile f;
-  int e = DosOpen(f, name, kOpenReadDenyNone);
+  int e = OpenTempFile(f);
   uint64_t size = 0;
   if (e == kDosOk) e = DosFileSize(f, size);
   std::string bytes(static_cast<size_t>(size), '\0');
@@ -100,7 +100,7 @@ void PrintMessage(uint16_t n) {
     }
     DosFile temp;
     e = ReserveTempFile();
-    if (e == kDosOk) e = DosCreate(temp, TempFileName());
+    if (e == kDosOk) e = CreateTempFile(temp);
     if (e == kDosOk) e = WriteMessageCopy(temp, 77, g_reader.header, text.data(), kTextBufferSize);
   }
   if (e != kDosOk) {
@@ -113,7 +113,7 @@ void PrintMessage(uint16_t n) {
   }
   ScrubFreeMemory();
 
-  std::string copy = ReadWholeFile(TempFileName());
+  std::string copy = ReadTempFile();
   OpenWindow(28, 10, 45, 14, 14, 4, 4);
   PutTextCentredIn(28, 45, 12, 142, 4, "Printing....");
   // Frames go out when the program waits for a key; a print job may take a

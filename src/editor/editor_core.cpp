@@ -226,9 +226,11 @@ bool ReadToEnd(DosFile& f, std::string& bytes) {
   return ok;
 }
 
-bool ReadFileBytes(const std::string& name, std::string& bytes) {
+// The temporary file holds the user's text: never read through a link.
+bool ReadTempFile(std::string& bytes) {
   DosFile f;
-  return OpenFileWithRetry(f, kOpenReadDenyNone, name) && ReadToEnd(f, bytes);
+  f.privateText = true;
+  return OpenFileWithRetry(f, kOpenReadDenyNone, TempFileName()) && ReadToEnd(f, bytes);
 }
 
 // Splits file bytes into lines wrapped to the wrap width (soft breaks inside
@@ -277,16 +279,21 @@ std::vector<EditorLine> LinesFromBytes(const std::string& bytes, int& nulCount) 
   return lines;
 }
 
-bool WriteTextFile(const std::string& name, const std::string& data) {
-  DosFile f;
-  if (DosCreate(f, name) != kDosOk) return false;
-  int error = DosWrite(f, data.data(), data.size());
+// Writes the text into the file the caller created and closes it.
+bool WriteCreatedFile(DosFile& f, int created, const std::string& data) {
+  int error = created == kDosOk ? DosWrite(f, data.data(), data.size()) : created;
   DosClose(f);
   return error == kDosOk;
 }
 
+bool WriteTextFile(const std::string& name, const std::string& data) {
+  DosFile f;
+  return WriteCreatedFile(f, DosCreate(f, name), data);
+}
+
 bool SaveText() {
-  if (WriteTextFile(TempFileName(), ExportEditorText())) return true;
+  DosFile f;
+  if (WriteCreatedFile(f, CreateTempFile(f), ExportEditorText())) return true;
   StatusMessage("Cannot write QXTEMP.TMP: the text is not saved");
   return false;
 }
@@ -848,7 +855,7 @@ void EditMessage(uint16_t& result, uint8_t mode) {
   bool complete = true;
   if (mode == 1) {
     std::string bytes;
-    if (ReadFileBytes(TempFileName(), bytes)) complete = ImportEditorText(bytes);
+    if (ReadTempFile(bytes)) complete = ImportEditorText(bytes);
   }
   FullRedraw();
   if (!complete)

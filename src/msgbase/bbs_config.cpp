@@ -114,6 +114,17 @@ int ReserveTempFile() {
   return kDosAccessDenied;
 }
 
+int CreateTempFile(DosFile& f) {
+  f.privateText = true;
+  return DosCreate(f, TempFileName());
+}
+
+int OpenTempFile(DosFile& f) {
+  f.privateText = true;
+  // Read/write deny none: the editor may still hold the file it just saved.
+  return DosOpen(f, TempFileName(), kOpenReadWriteDenyNone);
+}
+
 void RemoveTempFile() {
   DosDelete(TempFileName());
   g_temp.held = false;

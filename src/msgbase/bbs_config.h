@@ -1,6 +1,8 @@
 // The BBS configuration as read at start-up, and the small path, number and
 // bit helpers that name the BBS's files. Paths are DOS paths (dos_path.h).
 #pragma once
+
+struct DosFile;
 #include <cstdint>
 #include <string>
 
@@ -35,6 +37,10 @@ std::string TempFileName();
 // file of another run) and readable by this user only, unless this program
 // holds it already. Returns a DOS error number (0: it exists, empty or not).
 int ReserveTempFile();
+// Opens the temporary file to write it anew (emptied) or to read it, never
+// through a symbolic link put in its place. DOS error numbers.
+int CreateTempFile(DosFile& f);
+int OpenTempFile(DosFile& f);
 // Removes the temporary file after use. The program also removes it when it
 // ends normally.
 void RemoveTempFile();

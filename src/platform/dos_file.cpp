@@ -206,8 +206,9 @@ int OpenHost(DosFile& f, const std::string& hostPath, uint8_t mode, bool create,
   // descriptor. DosRead refuses reading them as DOS did.
   int flags = (Writes(mode) ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
   if (create) flags |= O_CREAT;
+  if (f.privateText) flags |= O_NOFOLLOW;
   f.hostError = 0;
-  fd = open(hostPath.c_str(), flags, 0666);
+  fd = open(hostPath.c_str(), flags, f.privateText ? 0600 : 0666);
   if (fd < 0) {
     f.hostError = errno;
     return DosErrorFromErrno(errno);

@@ -57,6 +57,11 @@ struct DosFile {
   int hostError = 0;  // errno behind the last failed open or create, 0 if none
   int turnFd = -1;    // holds this open's turn while the file is held outside
                       // the queue (see DosOpenInTurn); -1 otherwise
+  // Set before an open of a file that holds a user's private text: the open
+  // never follows a symbolic link (another user who can write the directory
+  // cannot point it at a file of theirs or of ours), and a create makes the
+  // file readable by this user only.
+  bool privateText = false;
   DosFile() = default;
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;

@@ -104,7 +104,7 @@ void TempFileFailureBox() {
 bool WriteTempFileOrSay(const std::string& bytes) {
   int e = ReserveTempFile();
   DosFile f;
-  if (e == kDosOk) e = DosCreate(f, TempFileName());
+  if (e == kDosOk) e = CreateTempFile(f);
   if (e == kDosOk) e = DosWrite(f, bytes.data(), bytes.size());
   DosClose(f);
   if (e == kDosOk) return true;

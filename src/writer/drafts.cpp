@@ -27,9 +27,12 @@ uint32_t WordAt(const std::string& in, size_t at, int bytes) {
   return value;
 }
 
-bool ReadWhole(const std::string& dosPath, std::string& bytes) {
+// Drafts and the temporary file hold a user's text: read only as what they
+// are, never through a symbolic link put in their place.
+bool ReadPrivateFile(const std::string& dosPath, std::string& bytes) {
   bytes.clear();
   DosFile f;
+  f.privateText = true;
   if (DosOpen(f, dosPath, kOpenReadDenyNone) != kDosOk) return false;
   char chunk[4096];
   for (;;) {
@@ -110,7 +113,11 @@ bool SaveDraft(const std::string& userName, const Draft& draft) {
   // Written beside its place under a name of this process, then renamed over
   // it: a reader finds the old draft or the new one, never a part.
   const std::string part = host + "." + std::to_string(getpid()) + ".NEW";
-  const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A name left by a dead run of the same process id is removed first, so
+  // the new file is always made afresh: exclusive, this user's only, and
+  // never a link that another user put there.
+  unlink(part.c_str());
+  const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   const bool written = WriteAll(fd, EncodeDraft(userName, draft)) && fsync(fd) == 0;
   if (close(fd) != 0 || !written || rename(part.c_str(), host.c_str()) != 0) {
@@ -122,7 +129,7 @@ bool SaveDraft(const std::string& userName, const Draft& draft) {
 
 bool LoadDraft(const std::string& userName, uint16_t folder, Draft& draft) {
   std::string bytes, owner;
-  if (!ReadWhole(DraftFileName(userName, folder), bytes)) return false;
+  if (!ReadPrivateFile(DraftFileName(userName, folder), bytes)) return false;
   Draft d;
   if (!DecodeDraft(bytes, owner, d) || owner != userName || d.folder != folder) return false;
   draft = d;
@@ -154,7 +161,7 @@ void StopKeepingDraft() { ClearEndingHook(); }
 
 bool KeepDraftNow(const std::string& userName, const Draft& base) {
   std::string text;
-  if (!ReadWhole(TempFileName(), text)) return false;
+  if (!ReadPrivateFile(TempFileName(), text)) return false;
   if (text.empty()) return true;  // nothing written, nothing to keep
   return SaveDraft(userName, WithText(base, std::move(text)));
 }

@@ -6,8 +6,7 @@
 
 uint32_t ImportTempFile(uint8_t* buffer, uint32_t capacity) {
   DosFile file;
-  // Read/write deny none, as the editor may still hold the file it just saved.
-  int err = DosOpen(file, TempFileName(), kOpenReadWriteDenyNone);
+  int err = OpenTempFile(file);
   if (err != kDosOk) StopOnError(err, "ImportTempFile");
 
   uint32_t length = 0;
