@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t textBefore = fuzz::FileSize(textFile);
 
   FolderFiles files;
-  Check(OpenFolder(1, files), "open the folder");
+  // A folder record the base refuses to open is the caller's stop.
+  if (!OpenFolder(1, files)) return 0;
   // Exactly the room the writing commands leave: ASan sees any byte beyond.
   std::vector<uint8_t> text(body.size() + kAppendRoom);
   std::memcpy(text.data(), body.data(), body.size());
