@@ -1,7 +1,7 @@
 // What the terminal is sent for one user action: the bytes between two
 // frames, against the changed-cell bound of the same two frames (each cell
-// that looks different as one byte, plus the shortest cursor move and colour
-// change in front of each run of such cells) and, where the benchmarks are
+// that looks different as the bytes of its UTF-8 glyph, plus the shortest
+// cursor move and colour change in front of each run of such cells) and, where the benchmarks are
 // built with ncurses, against what ncurses writes for the same two frames.
 //
 // The frames are the program's own: the headless back end runs it on a demo
@@ -340,7 +340,13 @@ static int PrintRows() {
     CursorState ca, cb;
     if (action.editor) EditorCursors(a, b, ca, cb);
     const auto bytes = static_cast<double>(EncodedBytes(a, ca, b, cb));
-    const auto bound = static_cast<double>(Bound(a, b, cb, false));
+    // The row's bound counts each changed cell as the bytes its glyph takes
+    // in the terminal's encoding (UTF-8: a box-drawing cell is three), as
+    // the best any encoder could do for that terminal: ncurses sends the
+    // same three bytes. One byte a cell would need the DEC line-drawing
+    // set, whose shifts tmux's capture does not keep, so the byte-a-cell
+    // bound (the "bound" counter above) would flag glyph width, not waste.
+    const auto bound = static_cast<double>(Bound(a, b, cb, true));
     const std::string figure = bench_rows::Format("%.0f B", bytes);
     bench_rows::Print(std::string("bytes, ") + action.name + " vs bound", figure,
                       bench_rows::Format("%.0f B", bound), bytes / bound, "<=1.1");

@@ -36,11 +36,14 @@ const char kHeading[] = "No. From                To                   Subject   
 // The index only says where mail for the user's name key may be: the header
 // decides. A record the BBS did not rewrite after a pack, or another name
 // with the same key, points at a message to somebody else.
-bool IsUnreceivedMailOfUser(const MsgHeader& h) {
+// Tested on the stored header, so that the first pass decodes nothing.
+bool IsUnreceivedMailOfUser(const uint8_t* stored) {
   const std::string& user = g_reader.userName;
-  return !TestBit(kAttrReceived, h.MsgAttr) && h.ToName.size() == user.size() &&
-         std::equal(user.begin(), user.end(), h.ToName.begin(),
-                    [](char a, char b) { return UpperCaseAscii(a) == UpperCaseAscii(b); });
+  const size_t length = std::min<size_t>(stored[kMsgToNameOffset], kMsgNameCapacity);
+  const uint8_t* to = stored + kMsgToNameOffset + 1;
+  return !TestBit(kAttrReceived, stored[kMsgAttrOffset]) && length == user.size() &&
+         std::equal(user.begin(), user.end(), to,
+                    [](char a, uint8_t b) { return UpperCaseAscii(a) == UpperCaseAscii(static_cast<char>(b)); });
 }
 
 // Pass 1: every unreceived message to the user that the index points at, in
@@ -49,8 +52,8 @@ std::vector<MailScanEntry> CollectCandidates(DosFile& index, uint32_t key) {
   std::vector<MailScanEntry> found;
   CandidateFolder folder;
   const int e = ForEachIndexMatch(index, key, kIndexBlockBytes, [&](const FastIndexRecord& rec) {
-    MsgHeader h;
-    if (folder.Read(rec.folder, rec.message, h) && IsUnreceivedMailOfUser(h)) {
+    const uint8_t* stored = folder.Stored(rec.folder, rec.message);
+    if (stored != nullptr && IsUnreceivedMailOfUser(stored)) {
       found.push_back(MailScanEntry{rec.message, rec.folder, std::string()});
     }
   });
@@ -98,15 +101,15 @@ std::vector<ScanLine> BuildLines(const std::vector<MailScanEntry>& entries) {
       folder.folderName = e.folderName;
       lines.push_back(std::move(folder));
     }
-    MsgHeader h;
-    if (!folder.Read(e.folder, e.message, h)) continue;
-    if (!IsUnreceivedMailOfUser(h)) continue;
+    const uint8_t* stored = folder.Stored(e.folder, e.message);
+    if (stored == nullptr || !IsUnreceivedMailOfUser(stored)) continue;
+    MsgHeader h = DecodeMsgHeader(stored);
     ScanLine line;
     line.folderName = e.folderName;
     line.message = e.message;
-    line.from = h.FromName;
-    line.to = h.ToName;
-    line.subject = h.Subject;
+    line.from = std::move(h.FromName);
+    line.to = std::move(h.ToName);
+    line.subject = std::move(h.Subject);
     lines.push_back(std::move(line));
   }
   return lines;
@@ -172,12 +175,20 @@ void ShowList(const std::vector<ScanLine>& lines) {
   DropScreen(2);
 }
 
+// The name key in its stored byte order, as one word to compare.
+inline uint32_t KeyAt(const uint8_t* p) {
+  uint32_t k;
+  std::memcpy(&k, p, sizeof k);
+  return k;
+}
+
 }  // namespace
 
 int ForEachIndexMatch(DosFile& index, uint32_t key, size_t blockBytes,
                       const std::function<void(const FastIndexRecord&)>& onMatch) {
   uint8_t stored[4];
   PutLong(stored, key);
+  const uint32_t want = KeyAt(stored);
   std::vector<uint8_t> block(std::max<size_t>(blockBytes / kFastIndexRecordSize, 1) * kFastIndexRecordSize);
   size_t held = 0;  // bytes in the block; a record cut by the last read stays at its front
   for (;;) {
@@ -186,8 +197,19 @@ int ForEachIndexMatch(DosFile& index, uint32_t key, size_t blockBytes,
     if (e != kDosOk) return e;
     held += got;
     const size_t whole = held - held % kFastIndexRecordSize;
-    for (size_t at = 0; at < whole; at += kFastIndexRecordSize) {
-      if (std::memcmp(&block[at], stored, sizeof stored) == 0) onMatch(DecodeFastIndex(&block[at]));
+    // Matches are rare: four keys are tested with one branch.
+    size_t at = 0;
+    for (; at + 4 * kFastIndexRecordSize <= whole; at += 4 * kFastIndexRecordSize) {
+      const uint8_t* p = &block[at];
+      if ((KeyAt(p) == want) | (KeyAt(p + kFastIndexRecordSize) == want) |
+          (KeyAt(p + 2 * kFastIndexRecordSize) == want) | (KeyAt(p + 3 * kFastIndexRecordSize) == want)) {
+        for (size_t r = at; r < at + 4 * kFastIndexRecordSize; r += kFastIndexRecordSize) {
+          if (KeyAt(&block[r]) == want) onMatch(DecodeFastIndex(&block[r]));
+        }
+      }
+    }
+    for (; at < whole; at += kFastIndexRecordSize) {
+      if (KeyAt(&block[at]) == want) onMatch(DecodeFastIndex(&block[at]));
     }
     if (got == 0) return kDosOk;
     std::memmove(block.data(), block.data() + whole, held - whole);
@@ -230,17 +252,23 @@ void CandidateFolder::Close() {
 }
 
 bool CandidateFolder::Read(uint16_t folder, uint16_t message, MsgHeader& header) {
+  const uint8_t* stored = Stored(folder, message);
+  if (stored == nullptr) return false;
+  header = DecodeMsgHeader(stored);
+  return true;
+}
+
+const uint8_t* CandidateFolder::Stored(uint16_t folder, uint16_t message) {
   // An index record naming no folder of this BBS (a stale or damaged
   // record) is skipped like a folder that does not open.
-  if (folder == 0 || folder > g_config.constant.FolderCount()) return false;
-  if (OpenNumber() != folder && !Open(folder)) return false;
-  if (message < 1) return false;
+  if (folder == 0 || folder > g_config.constant.FolderCount()) return nullptr;
+  if (OpenNumber() != folder && !Open(folder)) return nullptr;
+  if (message < 1) return nullptr;
   // A message past the block is read from the file now, so one appended
   // since the folder was opened is found; one the file does not hold is a
   // record left behind when its folder was packed.
-  if ((message < first_ || message >= first_ + held_) && !Fill(message)) return false;
-  header = DecodeMsgHeader(&block_[(message - first_) * kMsgHeaderSize]);
-  return true;
+  if ((message < first_ || message >= first_ + held_) && !Fill(message)) return nullptr;
+  return &block_[(message - first_) * kMsgHeaderSize];
 }
 
 std::vector<std::vector<size_t>> ScanPageRows(const std::vector<ScanLine>& lines, int rowsPerPage) {

@@ -61,6 +61,9 @@ class CandidateFolder {
   // holds no such message (a record left behind when its folder was packed);
   // a header that cannot be read ends the program.
   bool Read(uint16_t folder, uint16_t message, MsgHeader& header);
+  // The same header in its stored form, valid until the next call; null
+  // where Read gives false.
+  const uint8_t* Stored(uint16_t folder, uint16_t message);
   void Close();
   // The folder held open, 0 when none is.
   uint16_t OpenNumber() const { return open_ ? files_.folder : 0; }

@@ -1,5 +1,6 @@
 #include "browse/message_list.h"
 
+#include <algorithm>
 #include <string>
 
 #include "msgbase/bbs_config.h"
@@ -28,24 +29,22 @@ std::string TitleBarText() {
   return bar;
 }
 
-// Every header of the folder, read in one go before the list is shown, so
-// that a header the file does not hold ends the command where reading it one
-// by one would have. The list line of a message is made only when the pick
-// list draws its row. The bytes are wiped when the list ends: they hold names
-// and subjects.
+// The headers of the folder, read a window at a time as the pick list asks
+// for rows: the first page costs a few kilobytes however long the folder is,
+// and moving through the list reads one window per screenful at most. The
+// count comes from the file's size, so every header counted is there; a read
+// that still fails (an I/O error, a file cut while the list is shown) ends
+// the command as reading the headers one by one would have. The window is
+// wiped when it is refilled and when the list ends: it holds names and
+// subjects.
 class FolderHeaders {
  public:
-  FolderHeaders(DosFile& file, uint16_t count) : bytes_(static_cast<size_t>(count) * kMsgHeaderSize), count_(count) {
-    size_t got = 0;
-    if (DosSeek(file, 0) != kDosOk || DosRead(file, bytes_.data(), bytes_.size(), got) != kDosOk ||
-        got != bytes_.size()) {
-      StopProgram(StopId::kCannotRead);
-    }
-  }
+  FolderHeaders(DosFile& file, uint16_t count) : file_(file), count_(count), window_(kWindow * kMsgHeaderSize) {}
   int Count() const { return count_; }
   // The list line of the message in list position i (from 0).
-  std::string Line(int i) const {
-    MsgHeader h = DecodeMsgHeader(bytes_.data() + static_cast<size_t>(i) * kMsgHeaderSize);
+  std::string Line(int i) {
+    if (i < first_ || i >= first_ + held_) Fill(i);
+    MsgHeader h = DecodeMsgHeader(window_.data() + static_cast<size_t>(i - first_) * kMsgHeaderSize);
     std::string line = MessageListLine(static_cast<uint16_t>(i + 1), h);
     WipeString(h.FromName);
     WipeString(h.ToName);
@@ -55,8 +54,27 @@ class FolderHeaders {
   }
 
  private:
-  WipedBuffer bytes_;
+  // Two steps of half a window: a page of rows (at most 25) that starts
+  // anywhere in the first half lies wholly inside the window.
+  static constexpr int kWindow = 64;
+
+  void Fill(int i) {
+    first_ = i - i % (kWindow / 2);
+    held_ = std::min(kWindow, count_ - first_);
+    WipeBytes(window_.data(), window_.size());
+    const size_t want = static_cast<size_t>(held_) * kMsgHeaderSize;
+    size_t got = 0;
+    if (DosSeek(file_, static_cast<uint64_t>(first_) * kMsgHeaderSize) != kDosOk ||
+        DosRead(file_, window_.data(), want, got) != kDosOk || got != want) {
+      StopProgram(StopId::kCannotRead);
+    }
+  }
+
+  DosFile& file_;
   int count_;
+  WipedBuffer window_;
+  int first_ = 0;
+  int held_ = 0;
 };
 
 }  // namespace
@@ -94,7 +112,7 @@ void MessageList(LastReadRecord& record) {
   }
 
   // Every message of the folder gets its line, however many there are.
-  const FolderHeaders headers(g_reader.files.header, count);
+  FolderHeaders headers(g_reader.files.header, count);
 
   OpenWindow(1, 1, 80, 24, 15, 1, 0);
   PutText(1, 1, 15, 4, TitleBarText());

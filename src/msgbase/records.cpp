@@ -139,12 +139,12 @@ MsgHeader DecodeMsgHeader(const uint8_t* p) {
   h.DestAddress = GetAddress(p + 12);
   h.OrigAddress = GetAddress(p + 20);
   h.Reserved1 = GetWord(p + 28);
-  h.MsgAttr = p[30];
+  h.MsgAttr = p[kMsgAttrOffset];
   h.NetAttr = p[31];
   h.Reserved2 = p[32];
   h.PostDate = GetLong(p + 33);
   h.RecvDate = GetLong(p + 37);
-  h.ToName = GetString(p + 41, kMsgNameCapacity);
+  h.ToName = GetString(p + kMsgToNameOffset, kMsgNameCapacity);
   h.FromName = GetString(p + 77, kMsgNameCapacity);
   h.Subject = GetString(p + 113, kMsgSubjectCapacity);
   return h;
@@ -159,12 +159,12 @@ void EncodeMsgHeader(const MsgHeader& h, uint8_t* p) {
   PutAddress(p + 12, h.DestAddress);
   PutAddress(p + 20, h.OrigAddress);
   PutWord(p + 28, h.Reserved1);
-  p[30] = h.MsgAttr;
+  p[kMsgAttrOffset] = h.MsgAttr;
   p[31] = h.NetAttr;
   p[32] = h.Reserved2;
   PutLong(p + 33, h.PostDate);
   PutLong(p + 37, h.RecvDate);
-  PutString(p + 41, kMsgNameCapacity, h.ToName);
+  PutString(p + kMsgToNameOffset, kMsgNameCapacity, h.ToName);
   PutString(p + 77, kMsgNameCapacity, h.FromName);
   PutString(p + 113, kMsgSubjectCapacity, h.Subject);
 }

@@ -87,6 +87,9 @@ void EncodeFolderRecord(const FolderRecord& r, uint8_t* p);
 
 constexpr size_t kMsgNameCapacity = 35;     // ToName, FromName
 constexpr size_t kMsgSubjectCapacity = 72;  // Subject
+// Where a stored header keeps the fields a scan tests before decoding it.
+constexpr size_t kMsgAttrOffset = 30;
+constexpr size_t kMsgToNameOffset = 41;  // length byte, then the name
 
 struct MsgHeader {
   std::array<uint8_t, kMsgHeaderSize> raw{};

@@ -25,28 +25,23 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-void AppendComponents(const std::string& text, std::vector<std::string>& out) {
-  size_t i = 0;
+// Appends the components of text from `from` on. DOS folds "." and ".." by
+// the text alone, before any directory is looked at; folding each one as it
+// comes gives the same as folding the whole list afterwards.
+void AppendComponents(const std::string& text, std::vector<std::string>& out, size_t from = 0) {
+  size_t i = from;
   while (i < text.size()) {
     while (i < text.size() && IsSeparator(text[i])) ++i;
     size_t start = i;
     while (i < text.size() && !IsSeparator(text[i])) ++i;
-    if (i > start) out.push_back(text.substr(start, i - start));
-  }
-}
-
-// DOS folds "." and ".." by the text alone, before any directory is looked at.
-std::vector<std::string> Fold(const std::vector<std::string>& in) {
-  std::vector<std::string> out;
-  for (const std::string& c : in) {
-    if (c == ".") continue;
-    if (c == "..") {
+    const size_t n = i - start;
+    if (n == 0 || (n == 1 && text[start] == '.')) continue;
+    if (n == 2 && text[start] == '.' && text[start + 1] == '.') {
       if (!out.empty()) out.pop_back();
       continue;
     }
-    out.push_back(c);
+    out.emplace_back(text, start, n);
   }
-  return out;
 }
 
 std::string DriveRoot(char letter) {
@@ -95,21 +90,21 @@ bool CanonicalizePath(const std::string& path, CanonicalPath& out) {
   if (path.find('\0') != std::string::npos) return false;
   if (!path.empty() && IsSeparator(path.back())) out.trailingSeparator = path.back();
 
-  std::vector<std::string> comps;
+  std::vector<std::string>& comps = out.components;
+  comps.reserve(8);
   if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') {
     out.onDrive = true;
     out.drive = UpperCaseAscii(path[0]);
-    std::string rest = path.substr(2);
-    if (rest.empty() || !IsSeparator(rest[0])) {
+    if (path.size() == 2 || !IsSeparator(path[2])) {
       // Relative to the drive: the current directory when it lies on that
       // drive, otherwise the drive's root (each drive has one current
       // directory under DOS; here only the process's one can be known).
       std::string cur = CurrentDirectory();
       if (cur.size() >= 2 && UpperCaseAscii(cur[0]) == out.drive && cur[1] == ':') {
-        AppendComponents(cur.substr(2), comps);
+        AppendComponents(cur, comps, 2);
       }
     }
-    AppendComponents(rest, comps);
+    AppendComponents(path, comps, 2);
   } else if (!path.empty() && IsSeparator(path[0])) {
     AppendComponents(path, comps);
   } else {
@@ -119,13 +114,12 @@ bool CanonicalizePath(const std::string& path, CanonicalPath& out) {
     if (cur.size() >= 2 && IsDriveLetter(cur[0]) && cur[1] == ':') {
       out.onDrive = true;
       out.drive = UpperCaseAscii(cur[0]);
-      AppendComponents(cur.substr(2), comps);
+      AppendComponents(cur, comps, 2);
     } else {
       AppendComponents(cur, comps);
     }
     AppendComponents(path, comps);
   }
-  out.components = Fold(comps);
   return true;
 }
 

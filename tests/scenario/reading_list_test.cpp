@@ -87,5 +87,44 @@ TEST_F(ListScenario, LargeFolderListsEveryMessage) {
   EXPECT_EQ(bytes[10 * 128 + 1], 602 >> 8);
 }
 
+TEST_F(ListScenario, EveryPageShowsItsOwnMessages) {
+  // 2 messages and 200 more; each page is checked row by row, so a page
+  // drawn from the wrong place in the header file shows.
+  for (int i = 1; i <= 200; ++i) AddMessage(10, "Poster " + std::to_string(i), "All", "Note", "Text\r");
+  struct Case {
+    std::string snap, keys;
+  };
+  const Case cases[] = {
+      {"down", "<PgDn> <PgDn> <PgDn> <Down>"},
+      {"end", "<End>"},
+      {"up", "<PgUp> <PgUp> <PgUp> <Up> <Up>"},
+      {"home", "<Home> <Down> <PgDn>"},
+  };
+  std::string keys = ChooseFolder(10) + "<Alt-H> ";
+  for (const Case& c : cases) keys += c.keys + " @snap " + c.snap + " ";
+  EXPECT_EQ(Run(keys + "<Esc>").exitCode, 99);
+  // The message number a list row starts with.
+  auto number = [this](const std::string& snap, int y) {
+    const std::string row = Row(snap, y);
+    const size_t at = row.find_first_of("0123456789");
+    return at == std::string::npos ? -1 : std::stoi(row.substr(at));
+  };
+  for (const Case& c : cases) {
+    for (int y = 3; y <= 22; ++y) {
+      SCOPED_TRACE(c.snap + " row " + std::to_string(y) + ": " + Row(c.snap, y));
+      const int n = number(c.snap, y);
+      ASSERT_GT(n, 0);
+      if (y > 3) {
+        EXPECT_EQ(n, number(c.snap, y - 1) + 1);
+      }
+      const std::string num = std::to_string(n);
+      const std::string line = num + std::string(4 - num.size(), ' ') + "Poster " + std::to_string(n - 2) + " ";
+      if (n > 2) {
+        EXPECT_NE(Row(c.snap, y).find(line), std::string::npos);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace reading
