@@ -56,6 +56,7 @@ struct Path {
   UserFile userFile = UserFile::kNone;
   bool lastReadKept = false;  // the last-read file stays as it was
   bool noDraft = false;       // a draft that could not be written whole is not left
+  const char* notShown = "";  // a change the screen must not show afterwards
 };
 
 const std::vector<Path>& Paths() {
@@ -68,11 +69,14 @@ const std::vector<Path>& Paths() {
       {"Forward", ChooseFolder(1) + "<Alt-B> <Right> <Alt-O> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Enter> ",
        {"MSGT010.BBS", "full"}, kNotWritten},
       {"HeaderEdit", ChooseFolder(1) + "<Alt-B> <Alt-Q> <Esc> <Left> <Enter> \" x\" <F10> ",
-       {"MSGH001.BBS", "fail:ENOSPC"}, kNotChanged},
+       {"MSGH001.BBS", "fail:ENOSPC"}, kNotChanged, UserFile::kNone, false, false, "Sysop x"},
       {"TextEdit", ChooseFolder(1) + "<Alt-B> <Right> <Alt-Q> <Esc> <Left> <Down> <Enter> \"changed \" <Alt-S> ",
        {"MSGT001.BBS", "full"}, kNotWritten},
-      {"Delete", ChooseFolder(1) + "<Alt-B> <Right> <Del> ", {"MSGH001.BBS", "fail:ENOSPC"}, kNotChanged},
+      {"Delete", ChooseFolder(1) + "<Alt-B> <Right> <Del> ", {"MSGH001.BBS", "fail:ENOSPC"}, kNotChanged,
+       UserFile::kNone, false, false, "*** Deleted ***"},
       {"Undelete", ChooseFolder(1) + "<Alt-B> \"I\" \"6\" <Enter> <Ins> ", {"MSGH001.BBS", "fail:ENOSPC"}, kNotChanged},
+      // Message 4 is to the user: showing it marks it received.
+      {"ReceivedFlag", ChooseFolder(1) + "<Alt-B> \"I\" \"4\" <Enter> ", {"MSGH001.BBS", "fail:ENOSPC"}, kNotChanged},
       {"LastRead", ChooseFolder(1) + "<Alt-B> ", {"QXLRP.Dat", "full"},
        " Last message read not saved: disk full - Press any key to continue ", UserFile::kNone, true},
       // The quotes go to the temporary file before the editor starts.
@@ -146,6 +150,9 @@ TEST_P(FullDisk, LeavesTheFilesAsTheyWereAndTheProgramGoesOn) {
   EXPECT_EQ(after.Row(10).find(p.box), std::string::npos) << "the box is gone:\n" << after.Text();
   // A temporary file left behind shows here as a file that appeared.
   EXPECT_EQ(Differences(before, Capture(s.Bbs()), p.lastReadKept), "") << how;
+  if (*p.notShown != 0) {
+    EXPECT_FALSE(after.Contains(p.notShown)) << after.Text();
+  }
   if (p.noDraft) {
     for (const auto& e : fs::directory_iterator(s.Bbs())) {
       EXPECT_NE(e.path().filename().string().rfind("QXD", 0), 0u) << "a part of a draft is left: " << e.path();
