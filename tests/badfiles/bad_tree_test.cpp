@@ -234,6 +234,8 @@ struct Param {
   size_t activity;
 };
 
+void PrintTo(const Param& p, std::ostream* os) { *os << Cases()[p.bad].name << ", " << Activities()[p.activity].name; }
+
 std::string ParamName(const ::testing::TestParamInfo<Param>& info) {
   return std::string(Cases()[info.param.bad].name) + "_" + Activities()[info.param.activity].name;
 }
