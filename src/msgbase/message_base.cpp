@@ -328,10 +328,17 @@ bool ReadMessage(FolderFiles& files, uint16_t n, MsgHeader& header, uint8_t* buf
   return true;
 }
 
-void WriteHeader(FolderFiles& files, uint16_t n, const MsgHeader& header) {
+bool WriteHeader(FolderFiles& files, uint16_t n, const MsgHeader& header) {
   HeldEndings hold;
   int e = WriteHeaderRecord(files, n, header);
+  if (e == kDosShortWrite) {
+    // The message stays as it was; that is no reason to end the session.
+    DosFile none;
+    ReportFileProblem("Message not changed: " + DosOpenFailureText(none, e));
+    return false;
+  }
   NoteError(files.failure, e, "WriteHeader");
+  return e == kDosOk;
 }
 
 uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, const std::string& programId) {

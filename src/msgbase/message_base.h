@@ -34,7 +34,9 @@ void CloseFolder(FolderFiles& files);
 uint16_t HeaderCount(FolderFiles& files);
 bool ReadHeader(DosFile& headerFile, uint16_t n, MsgHeader& header, uint32_t& count);
 bool ReadMessage(FolderFiles& files, uint16_t n, MsgHeader& header, uint8_t* buffer, uint32_t size, uint32_t& got);
-void WriteHeader(FolderFiles& files, uint16_t n, const MsgHeader& header);
+// False when the record was not written: a full disk is then shown in a box
+// and the session goes on; any other failure is noted in files.failure.
+bool WriteHeader(FolderFiles& files, uint16_t n, const MsgHeader& header);
 // Stores a new message; the buffer must have room for TextLength + kAppendRoom bytes.
 // Returns the new message's number, 0 when nothing was stored.
 uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, const std::string& programId);

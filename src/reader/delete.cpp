@@ -34,8 +34,9 @@ bool SetDeletedFlag(FolderFiles& files, uint16_t n, bool deleted) {
   uint32_t count = 0;
   if (!ReadHeader(files.header, n, header, count)) return false;
   SetBit(kAttrDeleted, deleted, header.MsgAttr);
-  WriteHeader(files, n, header);
+  const bool written = WriteHeader(files, n, header);
   StopOnFailure(files.failure);
+  if (!written) return false;
   g_reader.header = header;
   return true;
 }

@@ -129,16 +129,18 @@ void HeaderEdit(uint16_t n) {
     return;
   }
   ApplyHeaderEdit(fresh, started, edited);
-  g_reader.header = fresh;
-  BlankArea(13, 2, 13 + 28 - 1, 3, 11, 1);
-  BlankArea(13, 4, 13 + 66 - 1, 4, 11, 1);
-  PutText(13, 2, 11, 1, g_reader.header.FromName);
-  PutText(13, 3, 11, 1, g_reader.header.ToName);
-  PutText(13, 4, 11, 1, g_reader.header.Subject);
-
-  WriteHeader(files, n, g_reader.header);
-
+  // Written first, so that a header the disk refused is not shown as changed.
+  const bool written = WriteHeader(files, n, fresh);
   StopOnFailure(files.failure);
+  if (written) {
+    g_reader.header = fresh;
+    BlankArea(13, 2, 13 + 28 - 1, 3, 11, 1);
+    BlankArea(13, 4, 13 + 66 - 1, 4, 11, 1);
+    PutText(13, 2, 11, 1, g_reader.header.FromName);
+    PutText(13, 3, 11, 1, g_reader.header.ToName);
+    PutText(13, 4, 11, 1, g_reader.header.Subject);
+  }
+
   EndRewrite(files, n);
   CloseFolder(files);
   CloseWindow();

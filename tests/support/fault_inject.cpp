@@ -4,7 +4,9 @@
 // writes) without hooks in the program itself. Configured by the environment:
 //
 //   FAULT_FILE=NAME     the file whose calls are hit: its last path component,
-//                       compared without regard to case (required)
+//                       compared without regard to case (required); may
+//                       hold the wildcards * and ?, and several names
+//                       separated by | (any of them)
 //   FAULT_OP=write      which calls: write (write, pwrite; the default) or
 //                       open (open, openat)
 //   FAULT_OFFSET=N      only writes that start at byte offset N of the file
@@ -12,6 +14,10 @@
 //   FAULT_ACTION=       what happens to a hit call:
 //                         fail:ENAME  it fails with that errno, doing nothing
 //                                     (ENOSPC EFBIG EACCES EROFS EISDIR EIO)
+//                         full        the disk fills during the call: it
+//                                     writes half its bytes and returns that
+//                                     count; every later write to a matching
+//                                     file fails with ENOSPC
 //                         signal:N    signal N is raised, then the call goes on
 //                         kill        SIGKILL before the call: it never happens
 //                         locked      SIGKILL before the call unless the bytes
@@ -22,6 +28,7 @@
 // Under AddressSanitizer the child needs ASAN_OPTIONS=verify_asan_link_order=0.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <signal.h>
 #include <strings.h>
 #include <unistd.h>
@@ -44,6 +51,8 @@ struct Config {
   int signal = 0;
   bool kill = false;
   bool needsLock = false;
+  bool full = false;
+  bool filled = false;  // full: the disk has filled
   long seen = 0;
 };
 
@@ -74,13 +83,26 @@ Config& Load() {
     if (strncmp(a, "signal:", 7) == 0) g_config.signal = atoi(a + 7);
     if (strcmp(a, "kill") == 0) g_config.kill = true;
     if (strcmp(a, "locked") == 0) g_config.needsLock = true;
+    if (strcmp(a, "full") == 0) g_config.full = true;
   }
   return g_config;
 }
 
 bool NameMatches(const char* path, const char* wanted) {
   const char* slash = strrchr(path, '/');
-  return strcasecmp(slash != nullptr ? slash + 1 : path, wanted) == 0;
+  const char* name = slash != nullptr ? slash + 1 : path;
+  char pattern[256];
+  for (const char* p = wanted; *p != 0;) {
+    const char* bar = strchr(p, '|');
+    const size_t n = bar != nullptr ? static_cast<size_t>(bar - p) : strlen(p);
+    if (n < sizeof pattern) {
+      memcpy(pattern, p, n);
+      pattern[n] = 0;
+      if (fnmatch(pattern, name, FNM_CASEFOLD) == 0) return true;
+    }
+    p += n + (bar != nullptr ? 1 : 0);
+  }
+  return false;
 }
 
 bool FdMatches(int fd, const char* wanted) {
@@ -119,17 +141,31 @@ bool WriteLocked(int fd, long long offset, size_t count) {
   return locked;
 }
 
-// Decides for one call; true when the call is to fail (errno is set).
-bool Hit(bool isOpen, const char* path, int fd, long long offset, size_t count = 0) {
+// Decides for one call; true when the call is to fail (errno is set). A
+// write that is to fill the disk is cut to `count` bytes instead.
+bool Hit(bool isOpen, const char* path, int fd, long long offset, size_t& count) {
   Config& c = Load();
   if (c.file == nullptr || isOpen != c.onOpen) return false;
   if (isOpen ? !NameMatches(path, c.file) : !FdMatches(fd, c.file)) return false;
+  if (c.filled) {
+    errno = ENOSPC;
+    return true;
+  }
   if (c.offset >= 0 && offset != c.offset) return false;
   ++c.seen;
   if (c.call > 0 && c.seen != c.call) return false;
   if (c.kill) raise(SIGKILL);
   if (c.needsLock && !WriteLocked(fd, offset, count)) raise(SIGKILL);
   if (c.signal > 0) raise(c.signal);
+  if (c.full) {
+    c.filled = true;
+    count /= 2;
+    if (count == 0) {
+      errno = ENOSPC;
+      return true;
+    }
+    return false;
+  }
   if (c.failErrno != 0) {
     errno = c.failErrno;
     return true;
@@ -163,7 +199,8 @@ int open(const char* path, int flags, ...) {
   va_start(args, flags);
   const mode_t mode = ModeArgument(flags, args);
   va_end(args);
-  if (Hit(true, path, -1, -1)) return -1;
+  size_t none = 0;
+  if (Hit(true, path, -1, -1, none)) return -1;
   return real(path, flags, mode);
 }
 
@@ -173,7 +210,8 @@ int open64(const char* path, int flags, ...) {
   va_start(args, flags);
   const mode_t mode = ModeArgument(flags, args);
   va_end(args);
-  if (Hit(true, path, -1, -1)) return -1;
+  size_t none = 0;
+  if (Hit(true, path, -1, -1, none)) return -1;
   return real(path, flags, mode);
 }
 
@@ -183,7 +221,8 @@ int openat(int dirFd, const char* path, int flags, ...) {
   va_start(args, flags);
   const mode_t mode = ModeArgument(flags, args);
   va_end(args);
-  if (Hit(true, path, -1, -1)) return -1;
+  size_t none = 0;
+  if (Hit(true, path, -1, -1, none)) return -1;
   return real(dirFd, path, flags, mode);
 }
 

@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +44,7 @@ struct RunResult {
   int signal = 0;     // the signal that ended the program, 0 when it exited
   std::string out;    // standard output
   std::string err;    // standard error
+  bool silent = false;  // killed by the silence guard (see RunProgram)
 };
 
 // A snapshot: 25 rows of text (UTF-8) and of attributes.
@@ -91,9 +93,22 @@ inline Snapshot ReadSnapshot(const std::filesystem::path& dir, const std::string
   return snap;
 }
 
+// The number of entries in dir (0 when it cannot be read).
+inline size_t EntryCount(const std::filesystem::path& dir) {
+  std::error_code ec;
+  size_t n = 0;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) ++n;
+  return n;
+}
+
 // Runs argv with exactly the environment given, in dir; collects the output.
+// With a progress directory, the run is also killed (and marked silent) when
+// nothing new appears there for silentSeconds: a script that takes a snapshot
+// after every key shows a screen at each wait for a key, so a run that
+// shows nothing for that long is stuck, whatever its overall time limit.
 inline RunResult RunProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                            const std::filesystem::path& dir, int timeoutSeconds = 120) {
+                            const std::filesystem::path& dir, int timeoutSeconds = 120,
+                            const std::filesystem::path& progressDir = {}, int silentSeconds = 0) {
   RunResult result;
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0) return result;
@@ -131,6 +146,9 @@ inline RunResult RunProgram(const std::vector<std::string>& argv, const std::map
     return result;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  const bool watch = !progressDir.empty() && silentSeconds > 0;
+  size_t progress = watch ? EntryCount(progressDir) : 0;
+  auto lastProgress = std::chrono::steady_clock::now();
   bool killed = false;
   struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   int openPipes = 2;
@@ -141,7 +159,20 @@ inline RunResult RunProgram(const std::vector<std::string>& argv, const std::map
       killed = true;
       break;
     }
-    if (poll(fds, 2, static_cast<int>(left.count())) < 0) continue;
+    if (watch) {
+      const size_t now = EntryCount(progressDir);
+      if (now != progress) {
+        progress = now;
+        lastProgress = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - lastProgress > std::chrono::seconds(silentSeconds)) {
+        kill(pid, SIGKILL);
+        killed = true;
+        result.silent = true;
+        break;
+      }
+    }
+    const int wait = watch ? std::min<int>(static_cast<int>(left.count()), 200) : static_cast<int>(left.count());
+    if (poll(fds, 2, wait) < 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
       char buf[4096];
