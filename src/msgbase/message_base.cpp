@@ -341,6 +341,35 @@ bool WriteHeader(FolderFiles& files, uint16_t n, const MsgHeader& header) {
   return e == kDosOk;
 }
 
+bool RewriteHeader(FolderFiles& files, uint16_t n, const std::function<void(MsgHeader&)>& change, MsgHeader& header) {
+  if (n == 0) return false;
+  DosFile appendHold;
+  if (!OpenShared(appendHold, 1, kOpenReadWriteDenyWrite, files.text.name, files.failure)) return false;
+  // This program's nodes lock a header record only under the hold taken
+  // above, so whoever holds it now is one of the BBS's other programs.
+  for (int step = kFirstStepMilliseconds; !LockRecords(files.header, n - 1u, 1);
+       step = std::min(2 * step, kLastStepMilliseconds)) {
+    RetryPause(step);
+    if (g_escPressed != nullptr && g_escPressed()) return false;
+  }
+  bool written = false;
+  {
+    HeldEndings hold;
+    MsgHeader fresh;
+    uint32_t count = 0;
+    if (ReadHeader(files.header, n, fresh, count)) {
+      change(fresh);
+      written = WriteHeader(files, n, fresh);
+      if (written) header = fresh;
+    } else {
+      NoteError(files.failure, kDosReadPastEnd, "RewriteHeader");
+    }
+    UnlockRecords(files.header, n - 1u, 1);
+  }
+  DosClose(appendHold);
+  return written;
+}
+
 uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, const std::string& programId) {
   if (header.TextLength <= 0 || header.TextLength > kMaxAppendLength) return 0;
 

@@ -6,6 +6,7 @@
 // folder are serialised by the deny-write reopen of its text file.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "msgbase/folder_files.h"
@@ -37,6 +38,14 @@ bool ReadMessage(FolderFiles& files, uint16_t n, MsgHeader& header, uint8_t* buf
 // False when the record was not written: a full disk is then shown in a box
 // and the session goes on; any other failure is noted in files.failure.
 bool WriteHeader(FolderFiles& files, uint16_t n, const MsgHeader& header);
+// Changes existing header n so that neither this change nor another node's
+// is lost: held as an append holds the folder while it links a reply (its
+// text file deny-write) and with the record locked, the record is read
+// again, `change` sets only what its command owns, and the record is written
+// back; `header` receives what was written. False when nothing was written:
+// the user gave up waiting (ESC), or a file failed (noted in files.failure;
+// a record that is not there counts as a read past the end).
+bool RewriteHeader(FolderFiles& files, uint16_t n, const std::function<void(MsgHeader&)>& change, MsgHeader& header);
 // Stores a new message; the buffer must have room for TextLength + kAppendRoom bytes.
 // Returns the new message's number, 0 when nothing was stored.
 uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, const std::string& programId);

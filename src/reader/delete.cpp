@@ -30,11 +30,12 @@ void ChangeDeletedFlag(uint16_t n, bool deleted) {
 }  // namespace
 
 bool SetDeletedFlag(FolderFiles& files, uint16_t n, bool deleted) {
+  const uint16_t last = HeaderCount(files);
+  StopOnFailure(files.failure);
+  if (n == 0 || n > last) return false;
   MsgHeader header;
-  uint32_t count = 0;
-  if (!ReadHeader(files.header, n, header, count)) return false;
-  SetBit(kAttrDeleted, deleted, header.MsgAttr);
-  const bool written = WriteHeader(files, n, header);
+  const bool written =
+      RewriteHeader(files, n, [deleted](MsgHeader& h) { SetBit(kAttrDeleted, deleted, h.MsgAttr); }, header);
   StopOnFailure(files.failure);
   if (!written) return false;
   g_reader.header = header;

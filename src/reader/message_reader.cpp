@@ -100,10 +100,17 @@ void ShowMessage(uint16_t n, uint16_t count) {
   RenderIntoView(text.data(), got);
   if (AddressedToUser(g_reader.header)) {
     // Every showing to the addressee counts: RecvDate is the latest one.
-    SetBit(kAttrReceived, true, g_reader.header.MsgAttr);
-    g_reader.header.RecvDate = PackDateTime(NowLocal());
-    WriteHeader(g_reader.files, n, g_reader.header);
+    const uint32_t now = PackDateTime(NowLocal());
+    MsgHeader marked;
+    const bool written = RewriteHeader(
+        g_reader.files, n,
+        [now](MsgHeader& h) {
+          SetBit(kAttrReceived, true, h.MsgAttr);
+          h.RecvDate = now;
+        },
+        marked);
     StopOnFailure(g_reader.files.failure);
+    if (written) g_reader.header = marked;
   }
   StopOnFailure(SaveLastRead(g_reader.folderNumber, g_reader.lastRead));
   SelectScreen();

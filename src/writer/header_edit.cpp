@@ -1,13 +1,10 @@
 #include "writer/header_edit.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "screen/main_screen.h"
 #include "msgbase/message_base.h"
 #include "reader/reader_state.h"
-#include "platform/dos_file.h"
 #include "screen/form.h"
 #include "screen/form_colours.h"
 #include "screen/keyboard.h"
@@ -20,7 +17,6 @@ namespace {
 
 constexpr size_t kNameWidth = 25;
 constexpr size_t kSubjectWidth = 66;
-constexpr int kLockRetryMilliseconds = 500;
 
 void NoMessageBox() {
   MessageBox(12, 10, 14, 4, 9, " You must select a message first - Press any key to continue ");
@@ -32,38 +28,6 @@ void NoMessageBox() {
 std::string Chosen(const std::string& started, const std::string& edited, const std::string& whole, size_t width) {
   if (edited == started) return whole;
   return edited.substr(0, width);
-}
-
-// The protection of a header rewrite: the folder's text file held deny-write,
-// as an append holds it while it links a reply into a chain, and the
-// record's lock. False when the user gave up waiting (ESC).
-DosFile g_appendGuard;
-
-bool RereadForRewrite(FolderFiles& files, uint16_t n, MsgHeader& header) {
-  BaseFailure failure;
-  if (!OpenShared(g_appendGuard, 1, kOpenReadWriteDenyWrite, files.text.name, failure)) {
-    StopOnFailure(failure);
-    return false;
-  }
-  while (!LockRecords(files.header, n - 1u, 1)) {
-    // Delay keeps the screen current; a back end without real input returns
-    // from it at once, so the rest of the step is slept here.
-    const auto start = std::chrono::steady_clock::now();
-    Delay(kLockRetryMilliseconds);
-    std::this_thread::sleep_until(start + std::chrono::milliseconds(kLockRetryMilliseconds));
-    if (KeyPressed() && ReadKey() == kKeyEsc) {
-      DosClose(g_appendGuard);
-      return false;
-    }
-  }
-  uint32_t count = 0;
-  if (!ReadHeader(files.header, n, header, count)) StopOnError(kDosReadPastEnd, "HeaderEdit");
-  return true;
-}
-
-void EndRewrite(FolderFiles& files, uint16_t n) {
-  UnlockRecords(files.header, n - 1u, 1);
-  DosClose(g_appendGuard);
 }
 
 }  // namespace
@@ -117,10 +81,13 @@ void HeaderEdit(uint16_t n) {
   RefreshStep();
 
   // Other nodes work on the folder while the form is open: a reply links
-  // itself to this message, a deletion flags it. The record is read again
-  // just before it is written, and only the three names change.
+  // itself to this message, a deletion flags it. Only the three names are
+  // this command's to change.
   MsgHeader fresh;
-  if (FormEndKey == kKeyEsc || !RereadForRewrite(files, n, fresh)) {
+  const bool saved = FormEndKey != kKeyEsc &&
+                     RewriteHeader(files, n, [&](MsgHeader& h) { ApplyHeaderEdit(h, started, edited); }, fresh);
+  StopOnFailure(files.failure);
+  if (!saved) {
     CloseWindow();
     FormRelease();
     CloseFolder(files);
@@ -128,20 +95,13 @@ void HeaderEdit(uint16_t n) {
     ShowMessageNumberLabel();
     return;
   }
-  ApplyHeaderEdit(fresh, started, edited);
-  // Written first, so that a header the disk refused is not shown as changed.
-  const bool written = WriteHeader(files, n, fresh);
-  StopOnFailure(files.failure);
-  if (written) {
-    g_reader.header = fresh;
-    BlankArea(13, 2, 13 + 28 - 1, 3, 11, 1);
-    BlankArea(13, 4, 13 + 66 - 1, 4, 11, 1);
-    PutText(13, 2, 11, 1, g_reader.header.FromName);
-    PutText(13, 3, 11, 1, g_reader.header.ToName);
-    PutText(13, 4, 11, 1, g_reader.header.Subject);
-  }
+  g_reader.header = fresh;
+  BlankArea(13, 2, 13 + 28 - 1, 3, 11, 1);
+  BlankArea(13, 4, 13 + 66 - 1, 4, 11, 1);
+  PutText(13, 2, 11, 1, g_reader.header.FromName);
+  PutText(13, 3, 11, 1, g_reader.header.ToName);
+  PutText(13, 4, 11, 1, g_reader.header.Subject);
 
-  EndRewrite(files, n);
   CloseFolder(files);
   CloseWindow();
   FormRelease();

@@ -24,6 +24,10 @@
 //                                     it writes lie under a write lock of the
 //                                     process's own (a record lock): proves
 //                                     that a write happens under its lock
+//                         hold:PATH   creates PATH, then waits while it
+//                                     exists (at most a minute) before the
+//                                     call goes on: the test acts while the
+//                                     process stands just before the call
 //
 // Under AddressSanitizer the child needs ASAN_OPTIONS=verify_asan_link_order=0.
 #include <dlfcn.h>
@@ -31,6 +35,7 @@
 #include <fnmatch.h>
 #include <signal.h>
 #include <strings.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +58,7 @@ struct Config {
   bool needsLock = false;
   bool full = false;
   bool filled = false;  // full: the disk has filled
+  const char* hold = nullptr;
   long seen = 0;
 };
 
@@ -84,6 +90,7 @@ Config& Load() {
     if (strcmp(a, "kill") == 0) g_config.kill = true;
     if (strcmp(a, "locked") == 0) g_config.needsLock = true;
     if (strcmp(a, "full") == 0) g_config.full = true;
+    if (strncmp(a, "hold:", 5) == 0) g_config.hold = a + 5;
   }
   return g_config;
 }
@@ -141,6 +148,16 @@ bool WriteLocked(int fd, long long offset, size_t count) {
   return locked;
 }
 
+// Stands still while the test acts: PATH tells the test the process is
+// here, and its removal lets the call go on.
+void Hold(const char* path) {
+  static auto realOpen = Next<int (*)(const char*, int, ...)>("open");
+  const int fd = realOpen(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) close(fd);
+  const struct timespec pause = {0, 1000000};
+  for (int i = 0; i < 60000 && access(path, F_OK) == 0; ++i) nanosleep(&pause, nullptr);
+}
+
 // Decides for one call; true when the call is to fail (errno is set). A
 // write that is to fill the disk is cut to `count` bytes instead.
 bool Hit(bool isOpen, const char* path, int fd, long long offset, size_t& count) {
@@ -157,6 +174,7 @@ bool Hit(bool isOpen, const char* path, int fd, long long offset, size_t& count)
   if (c.kill) raise(SIGKILL);
   if (c.needsLock && !WriteLocked(fd, offset, count)) raise(SIGKILL);
   if (c.signal > 0) raise(c.signal);
+  if (c.hold != nullptr) Hold(c.hold);
   if (c.full) {
     c.filled = true;
     count /= 2;
