@@ -201,8 +201,10 @@ int ForEachIndexMatch(DosFile& index, uint32_t key, size_t blockBytes,
     size_t at = 0;
     for (; at + 4 * kFastIndexRecordSize <= whole; at += 4 * kFastIndexRecordSize) {
       const uint8_t* p = &block[at];
-      if ((KeyAt(p) == want) | (KeyAt(p + kFastIndexRecordSize) == want) |
-          (KeyAt(p + 2 * kFastIndexRecordSize) == want) | (KeyAt(p + 3 * kFastIndexRecordSize) == want)) {
+      const int hits = int{KeyAt(p) == want} | int{KeyAt(p + kFastIndexRecordSize) == want} |
+                       int{KeyAt(p + 2 * kFastIndexRecordSize) == want} |
+                       int{KeyAt(p + 3 * kFastIndexRecordSize) == want};
+      if (hits != 0) {
         for (size_t r = at; r < at + 4 * kFastIndexRecordSize; r += kFastIndexRecordSize) {
           if (KeyAt(&block[r]) == want) onMatch(DecodeFastIndex(&block[r]));
         }
