@@ -12,6 +12,7 @@
 #include "platform/dos_time.h"
 #include "platform/scrub.h"
 #include "reader/delete.h"
+#include "reader/header_story.h"
 #include "reader/message_render.h"
 #include "screen/keyboard.h"
 #include "screen/screen_memory.h"
@@ -37,6 +38,8 @@ bool g_showControlLines = false;
 // Whether the status line holds a position, which a shorter message must
 // take away again.
 bool g_positionShown = false;
+// Whether an address reaches past the name fields, for the next message.
+bool g_addressShown = false;
 
 // Writes a header value over the whole of its area, so that a shorter value
 // leaves nothing of the previous message's behind, and never past column 80.
@@ -71,6 +74,36 @@ std::string ReceivedText(const MsgHeader& h) {
   return "Received  (" + NumberText(d.day) + "/" + NumberText(d.month) + "/" + NumberText(d.year) + ")";
 }
 
+// The story of the message, in the only header columns the original leaves
+// undefined: columns 41-54 of rows 2 and 3, after the 28-column name fields
+// (used when the name fits them), and the end of row 2 after the message
+// number and its 8 blanks. The sender's address goes on row 2 and the
+// recipient's on row 3; a message without a sender's address (local
+// folders) shows the date written on row 2 instead; the reply chain goes
+// after the message number when it fits.
+constexpr int kStoryColour = 3;
+constexpr int kStoryColumn = 41;
+constexpr size_t kStoryWidth = 14;
+constexpr size_t kNameField = 28;
+
+// Returns true when something was written.
+bool ShowStoryText(int y, const std::string& name, const std::string& text) {
+  if (name.size() > kNameField - 1 || text.empty() || text.size() > kStoryWidth) return false;
+  PutText(kStoryColumn + static_cast<int>(kStoryWidth - text.size()), y, kStoryColour, 1, text);
+  if (kStoryColumn + kStoryWidth > 48) g_addressShown = true;
+  return true;
+}
+
+void ShowHeaderStory(const MsgHeader& h, uint16_t n, uint16_t count) {
+  const std::string from = ShownAddress(h.OrigAddress);
+  ShowStoryText(2, h.FromName, from.empty() ? WrittenText(h.PostDate) : from);
+  ShowStoryText(3, h.ToName, ShownAddress(h.DestAddress));
+  const int chainColumn = 65 + static_cast<int>((NumberText(n) + "/" + NumberText(count)).size()) + 8;
+  const std::string chain = ChainText(h);
+  if (!chain.empty() && chainColumn + static_cast<int>(chain.size()) - 1 <= kScreenColumns)
+    PutText(chainColumn, 2, kStoryColour, 1, chain);
+}
+
 // The header area of the main screen (rows 2 to 4).
 void ShowHeader(const MsgHeader& h, uint16_t n, uint16_t count) {
   const bool deleted = TestBit(kAttrDeleted, h.MsgAttr);
@@ -81,12 +114,19 @@ void ShowHeader(const MsgHeader& h, uint16_t n, uint16_t count) {
   }
   PutField(13, 2, 11, 1, h.FromName, kMsgNameCapacity);
   PutField(13, 3, 11, 1, h.ToName, kMsgNameCapacity);
+  if (g_addressShown) {
+    // Columns 48-54 after the name fields: the header area's own blanks
+    // (the name fields cover 13-47).
+    BlankArea(48, 2, 54, 3, 15, 1);
+    g_addressShown = false;
+  }
   PutField(13, 4, 11, 1, h.Subject, kSubjectField);
   // A subject longer than its 52 blanks runs on towards the label, as it
   // always did, but stops at column 80 and never covers the label.
   if (!deleted && h.Subject.size() > kSubjectField) PutText(13, 4, 11, 1, h.Subject.substr(0, kSubjectToColumn80));
   PutField(55, 3, 15, 1, ReceivedText(h), 24);
   PutField(65, 2, 14, 1, NumberText(n) + "/" + NumberText(count), 16);
+  ShowHeaderStory(h, n, count);
 }
 
 // Renders the text into view 9, which becomes the output target. The view

@@ -59,3 +59,38 @@ TEST_F(ViewScenario, AVeryLongMessageIsReadToItsEnd) {
 
 }  // namespace
 }  // namespace reading
+
+namespace reading {
+namespace {
+
+using HeaderStoryScenario = ReadingScenario;
+
+// The story sits in columns 41-54 of rows 2 and 3, right-aligned, and after
+// the message number's 8 blanks; nothing the header defines moves.
+TEST_F(HeaderStoryScenario, AddressesDateAndReplyChain) {
+  Run(ChooseFolder(3) + "<Alt-B> @snap net <Alt-Q> " + ChooseFolder(1) + "<Alt-B> <Right> @snap local");
+  struct Case {
+    const char* snap;
+    int x, y;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"net", 41, 2, "     3:712/404"},   // the sender's address
+      {"net", 41, 3, "     3:712/1.7"},    // the recipient's (netmail)
+      {"net", 13, 2, "Ann Reader"},
+      {"net", 65, 2, "1/2 "},
+      {"local", 41, 2, "02/11/26 11:40"},  // no address: the date written
+      {"local", 41, 3, "              "},
+      {"local", 65, 2, "2/8        ?1 ?3"},  // the up and down arrows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.snap) + " " + c.text);
+    const std::string want = Columns(c.text);
+    EXPECT_EQ(At(c.snap, c.x, c.y, static_cast<int>(want.size())), want);
+  }
+  EXPECT_EQ(Attr("net", 54, 2), 0x13);
+  EXPECT_EQ(Attr("local", 41, 2), 0x13);
+}
+
+}  // namespace
+}  // namespace reading
