@@ -1,5 +1,6 @@
 #include "reader/message_reader.h"
 
+#include <algorithm>
 #include <string>
 
 #include "screen/main_screen.h"
@@ -11,6 +12,7 @@
 #include "platform/dos_time.h"
 #include "platform/scrub.h"
 #include "reader/delete.h"
+#include "reader/header_story.h"
 #include "reader/message_render.h"
 #include "screen/keyboard.h"
 #include "screen/screen_memory.h"
@@ -27,6 +29,17 @@ constexpr int kViewScreenRow = 5;
 
 // Set by the app layer at start-up, before the reader can run.
 ReaderLink g_link;
+
+// Rows the current message's text takes in the view.
+int g_textRows = 0;
+// Whether control lines are shown (dimmed) in the text; stays for the
+// following messages until the key hides them again.
+bool g_showControlLines = false;
+// Whether the status line holds a position, which a shorter message must
+// take away again.
+bool g_positionShown = false;
+// Whether an address reaches past the name fields, for the next message.
+bool g_addressShown = false;
 
 // Writes a header value over the whole of its area, so that a shorter value
 // leaves nothing of the previous message's behind, and never past column 80.
@@ -61,6 +74,36 @@ std::string ReceivedText(const MsgHeader& h) {
   return "Received  (" + NumberText(d.day) + "/" + NumberText(d.month) + "/" + NumberText(d.year) + ")";
 }
 
+// The story of the message, in the only header columns the original leaves
+// undefined: columns 41-54 of rows 2 and 3, after the 28-column name fields
+// (used when the name fits them), and the end of row 2 after the message
+// number and its 8 blanks. The sender's address goes on row 2 and the
+// recipient's on row 3; a message without a sender's address (local
+// folders) shows the date written on row 2 instead; the reply chain goes
+// after the message number when it fits.
+constexpr int kStoryColour = 3;
+constexpr int kStoryColumn = 41;
+constexpr size_t kStoryWidth = 14;
+constexpr size_t kNameField = 28;
+
+// Returns true when something was written.
+bool ShowStoryText(int y, const std::string& name, const std::string& text) {
+  if (name.size() > kNameField - 1 || text.empty() || text.size() > kStoryWidth) return false;
+  PutText(kStoryColumn + static_cast<int>(kStoryWidth - text.size()), y, kStoryColour, 1, text);
+  if (kStoryColumn + kStoryWidth > 48) g_addressShown = true;
+  return true;
+}
+
+void ShowHeaderStory(const MsgHeader& h, uint16_t n, uint16_t count) {
+  const std::string from = ShownAddress(h.OrigAddress);
+  ShowStoryText(2, h.FromName, from.empty() ? WrittenText(h.PostDate) : from);
+  ShowStoryText(3, h.ToName, ShownAddress(h.DestAddress));
+  const int chainColumn = 65 + static_cast<int>((NumberText(n) + "/" + NumberText(count)).size()) + 8;
+  const std::string chain = ChainText(h);
+  if (!chain.empty() && chainColumn + static_cast<int>(chain.size()) - 1 <= kScreenColumns)
+    PutText(chainColumn, 2, kStoryColour, 1, chain);
+}
+
 // The header area of the main screen (rows 2 to 4).
 void ShowHeader(const MsgHeader& h, uint16_t n, uint16_t count) {
   const bool deleted = TestBit(kAttrDeleted, h.MsgAttr);
@@ -71,22 +114,32 @@ void ShowHeader(const MsgHeader& h, uint16_t n, uint16_t count) {
   }
   PutField(13, 2, 11, 1, h.FromName, kMsgNameCapacity);
   PutField(13, 3, 11, 1, h.ToName, kMsgNameCapacity);
+  if (g_addressShown) {
+    // Columns 48-54 after the name fields: the header area's own blanks
+    // (the name fields cover 13-47).
+    BlankArea(48, 2, 54, 3, 15, 1);
+    g_addressShown = false;
+  }
   PutField(13, 4, 11, 1, h.Subject, kSubjectField);
   // A subject longer than its 52 blanks runs on towards the label, as it
   // always did, but stops at column 80 and never covers the label.
   if (!deleted && h.Subject.size() > kSubjectField) PutText(13, 4, 11, 1, h.Subject.substr(0, kSubjectToColumn80));
   PutField(55, 3, 15, 1, ReceivedText(h), 24);
   PutField(65, 2, 14, 1, NumberText(n) + "/" + NumberText(count), 16);
+  ShowHeaderStory(h, n, count);
 }
 
-// Renders the text into view 9, which becomes the output target.
+// Renders the text into view 9, which becomes the output target. The view
+// grows with the text, so every line of it can be scrolled to.
 void RenderIntoView(const uint8_t* text, size_t size) {
-  PrepareView(kReaderView, kReaderViewRows);
+  const RenderOptions options{.controlLines = g_showControlLines};
+  g_textRows = RenderedRows(text, size, options);
+  PrepareView(kReaderView, std::max(kReaderViewRows, g_textRows + 1));
   SelectView(kReaderView);
   // The text area the reader's window leaves: blanks, white on black.
   FillArea(1, 7, 80, 24, 15, 0, ' ');
   const WriteTarget target = CurrentTarget();
-  RenderMessageText(text, size, target.cells, target.rows);
+  RenderMessageText(text, size, target.cells, target.rows, options);
 }
 
 bool AddressedToUser(const MsgHeader& h) { return UpperCaseAscii(h.ToName) == UpperCaseAscii(g_reader.userName); }
@@ -135,6 +188,38 @@ uint16_t AskMessageNumber() {
   }
   if (!digits || value > 0xFFFF) return 0;
   return static_cast<uint16_t>(value);
+}
+
+// Where the view is, on the status line between the folder name and "ESC
+// for menu" (the columns the reader blanks when it ends), for a text longer
+// than the screen: "line 21-40 of 320", shorter when the folder name leaves
+// less room, nothing when even that does not fit.
+constexpr int kPositionFirstColumn = 40;
+constexpr int kPositionLastColumn = 59;
+
+void ShowPosition(int top, int bottom) {
+  const WriteTarget saved = CurrentTarget();
+  SelectScreen();
+  const int first = std::max(kPositionFirstColumn, 19 + static_cast<int>(g_reader.folderName.size()) + 1);
+  const int room = kPositionLastColumn - first + 1;
+  if (g_positionShown && room > 0) {
+    // The status line's own blanks, as the main screen draws them.
+    BlankArea(first, 25, kPositionLastColumn, 25, 1, 4);
+    g_positionShown = false;
+  }
+  if (g_textRows > kShownRows && room > 0) {
+    const std::string last = NumberText(g_textRows);
+    const std::string from = NumberText(std::min(top, g_textRows));
+    const std::string to = NumberText(std::min(bottom, g_textRows));
+    const std::string span = from == to ? from : from + "-" + to;
+    std::string text = "line " + span + " of " + last;
+    if (static_cast<int>(text.size()) > room) text = span + "/" + last;
+    if (static_cast<int>(text.size()) <= room) {
+      PutText(kPositionLastColumn - static_cast<int>(text.size()) + 1, 25, 15, 4, text);
+      g_positionShown = true;
+    }
+  }
+  SetTarget(saved.cells, saved.rows);
 }
 
 void LeaveToMainScreen() {
@@ -282,7 +367,12 @@ void MessageViewer() {
   RefreshStep();
   int top = 1;
   int bottom = kShownRows;
-  auto show = [&] { ShowView(kReaderView, 1, top, kScreenColumns, bottom, 1, kViewScreenRow); };
+  // A short text still scrolls to row 254; a longer one to its last row.
+  const int lastRow = std::max(kMaxTextRows, g_textRows);
+  auto show = [&] {
+    ShowView(kReaderView, 1, top, kScreenColumns, bottom, 1, kViewScreenRow);
+    ShowPosition(top, bottom);
+  };
   show();
   SelectView(kReaderView);
 
@@ -291,7 +381,7 @@ void MessageViewer() {
     key = UpperCaseAscii(key);
     switch (key) {
       case kKeyDown:
-        if (bottom < kMaxTextRows) {
+        if (bottom < lastRow) {
           ++top;
           ++bottom;
         }
@@ -307,11 +397,11 @@ void MessageViewer() {
         show();
         break;
       case kKeyPgDn:
-        // The last page keeps 20 rows, so row 254 shows on screen row 24
-        // and the status line stays.
-        if (bottom + kShownRows >= kMaxTextRows) {
-          top = kMaxTextRows - kShownRows + 1;
-          bottom = kMaxTextRows;
+        // The last page keeps 20 rows, so the last row shows on screen
+        // row 24 and the status line stays.
+        if (bottom + kShownRows >= lastRow) {
+          top = lastRow - kShownRows + 1;
+          bottom = lastRow;
         } else {
           top += kShownRows;
           bottom += kShownRows;
@@ -326,6 +416,17 @@ void MessageViewer() {
           top -= kShownRows;
           bottom -= kShownRows;
         }
+        show();
+        break;
+      case kKeyHome:
+        top = 1;
+        bottom = kShownRows;
+        show();
+        break;
+      case kKeyEnd:
+        // The text's last row on screen row 24 (a short text stays put).
+        bottom = std::max(kShownRows, g_textRows);
+        top = bottom - kShownRows + 1;
         show();
         break;
       case kKeyLeft:
@@ -350,6 +451,8 @@ void MessageViewer() {
 
 void ReadMessages(LastReadRecord& record) {
   if (&record != &g_reader.lastRead) g_reader.lastRead = record;
+  // The status line is the main screen's own when reading starts.
+  g_positionShown = false;
   if (g_reader.folderName == kNoFolderName) {
     MessageBox(12, 10, 14, 4, 9, " You must select a folder first - Press any key to continue ");
     RefreshStep();

@@ -60,20 +60,23 @@ TEST_F(ReaderScenario, SoftLineEndsEndRows) {
 }
 
 TEST_F(ReaderScenario, ScrollingKeepsItsLimits) {
-  // Sysop Notes 1 holds 326 lines: rows 1 to 254 are shown at most.
+  // Sysop Notes 1 holds 326 lines (325 rows): every row can be reached, and
+  // scrolling stops at the last one.
   Run(ChooseFolder(2) +
       "<Alt-B> <Up> @snap top <PgDn> @snap page2 <PgUp> <PgUp> @snap back "
-      "<PgDn> <PgDn> <PgDn> <PgDn> <PgDn> <PgDn> <PgDn> <PgDn> <PgDn> <PgDn> <PgDn> <PgDn> <PgDn> @snap end "
-      "<Down> @snap end2 <Up> @snap up1");
+      "<PgDn> <PgDn> <PgDn> <PgDn> <PgDn> <PgDn> <PgDn> <PgDn> <PgDn> <PgDn> <PgDn> <PgDn> <PgDn> @snap page14 "
+      "<PgDn> <PgDn> <PgDn> @snap end <Down> @snap end2 <Up> @snap up1");
   EXPECT_EQ(At("top", 1, 5, 29), "This is the long text of the ");
   EXPECT_EQ(At("page2", 1, 5, 9), "Line 018:");
   EXPECT_EQ(At("back", 1, 5, 29), "This is the long text of the ");
-  // Row 254 of the text is the last one, on screen row 24; the status line stays.
-  EXPECT_EQ(At("end", 1, 5, 9), "Line 232:");
-  EXPECT_EQ(At("end", 1, 24, 9), "Line 251:");
+  EXPECT_EQ(At("page14", 1, 5, 9), "Line 258:");
+  EXPECT_EQ(At("page14", 1, 24, 9), "Line 277:");
+  // The text's last row is the last one, on screen row 24; the status line stays.
+  EXPECT_EQ(At("end", 1, 24, 16), "End of the log. ");
   EXPECT_EQ(At("end", 2, 25, 16), "Current Folder :");
-  EXPECT_EQ(At("end2", 1, 24, 9), "Line 251:");
-  EXPECT_EQ(At("up1", 1, 24, 9), "Line 250:");
+  EXPECT_EQ(At("end2", 1, 24, 16), "End of the log. ");
+  EXPECT_EQ(At("up1", 1, 24, 9), std::string(9, ' '));
+  EXPECT_EQ(At("up1", 1, 23, 9), "Line 320:");
 }
 
 TEST_F(ReaderScenario, PgDnInAShortMessageShowsEmptyRows) {
