@@ -245,6 +245,23 @@ class KillSteps : public ::testing::TestWithParam<Case> {
     const scenario::RunResult r = RunNode(script);
     ASSERT_EQ(r.exitCode, 1) << r.out << r.err;
   }
+  // The findings a kill may not leave. Besides the allowances: a reply
+  // killed between its new header and the link from the end of the chain
+  // names the message it answers while that message does not lead to it (a
+  // one-sided link, which no order of the two writes avoids; the other order
+  // would link to a message that does not exist); a kill half-way through
+  // a record leaves a part record at the end of its file, which readers do
+  // not count and the next append in that file writes over.
+  static std::string Unexpected(const base_check::Report& r, const Case& c, bool beforeNextAppend) {
+    std::string out;
+    for (const auto& finding : r.findings) {
+      const bool oneSided = c.step.change == Change::kReply && finding.find(" whose SeeAlso is 0") != std::string::npos;
+      const bool partRecord = beforeNextAppend && c.moment.action == "kill:half" &&
+                              finding.find("ends in a part record") != std::string::npos;
+      if (!oneSided && !partRecord) out += finding + "\n";
+    }
+    return out;
+  }
   static std::string Findings(const base_check::Report& r) {
     std::string all;
     for (const auto& f : r.findings) all += f + "\n";
@@ -307,13 +324,8 @@ TEST_P(KilledAtAWriteStep, LeavesOnlyHarmlessLeftoversAndOthersGoOn) {
   base_check::Allowances kill;
   kill.unreferencedText = kill.missingFastRecord = kill.staleCount = true;
   base_check::Report r = base_check::CheckBase(Bbs(), o.stored, kill);
-  std::string unexpected;
-  for (const auto& finding : r.findings) {
-    const bool partRecord = finding.find("ends in a part record") != std::string::npos;
-    if (!(partRecord && c.moment.action == "kill:half")) unexpected += finding + "\n";
-  }
   EXPECT_EQ(r.lost + r.mixed, 0u) << Findings(r);
-  EXPECT_EQ(unexpected, "");
+  EXPECT_EQ(Unexpected(r, c, true), "");
 
   // The next run stores a message whole in the same folder, and after it
   // no part record is left.
@@ -323,7 +335,8 @@ TEST_P(KilledAtAWriteStep, LeavesOnlyHarmlessLeftoversAndOthersGoOn) {
   ASSERT_EQ(after.exitCode, 1) << after.out << after.err;
   stored.insert(stored.end(), next.begin(), next.end());
   r = base_check::CheckBase(Bbs(), stored, kill);
-  EXPECT_TRUE(r.Clean()) << Findings(r);
+  EXPECT_EQ(r.lost + r.mixed, 0u) << Findings(r);
+  EXPECT_EQ(Unexpected(r, c, false), "");
   EXPECT_EQ(r.stored, stored.size());
 }
 
