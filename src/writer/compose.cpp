@@ -9,6 +9,7 @@
 #include "reader/reader_state.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
+#include "platform/termination.h"
 #include "screen/keyboard.h"
 #include "screen/screen_writer.h"
 #include "screen/windows.h"
@@ -80,7 +81,15 @@ bool StoreComposed(MsgHeader& header, WipedBuffer& text, const Draft& base, Stop
     AbandonComposed();
     StopProgram(openFailure);
   }
-  const uint16_t stored = AppendMessage(g_reader.files, header, text.data(), g_reader.versionText);
+  uint16_t stored = 0;
+  {
+    // A hang-up while the message is stored ends the program only after
+    // this block: once the message is stored its text is no draft any more,
+    // or the next Enter Message would offer to store it a second time.
+    HeldEndings hold;
+    stored = AppendMessage(g_reader.files, header, text.data(), g_reader.versionText);
+    if (stored != 0) StopKeepingDraft();
+  }
   StopOnFailure(g_reader.files.failure);
   if (stored != 0) {
     CloseFolder(g_reader.files);

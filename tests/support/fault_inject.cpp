@@ -20,6 +20,10 @@
 //                                     file fails with ENOSPC
 //                         signal:N    signal N is raised, then the call goes on
 //                         kill        SIGKILL before the call: it never happens
+//                         kill:after  SIGKILL right after the call, which
+//                                     happened whole
+//                         kill:half   the call writes half its bytes, then
+//                                     SIGKILL: a write cut short by a kill
 //                         locked      SIGKILL before the call unless the bytes
 //                                     it writes lie under a write lock of the
 //                                     process's own (a record lock): proves
@@ -55,6 +59,9 @@ struct Config {
   int failErrno = 0;
   int signal = 0;
   bool kill = false;
+  bool killAfter = false;  // kill:after and kill:half
+  bool killHalf = false;
+  bool killPending = false;  // the hit call is under way; SIGKILL once it returns
   bool needsLock = false;
   bool full = false;
   bool filled = false;  // full: the disk has filled
@@ -88,6 +95,8 @@ Config& Load() {
     if (strncmp(a, "fail:", 5) == 0) g_config.failErrno = ErrnoByName(a + 5);
     if (strncmp(a, "signal:", 7) == 0) g_config.signal = atoi(a + 7);
     if (strcmp(a, "kill") == 0) g_config.kill = true;
+    if (strcmp(a, "kill:after") == 0) g_config.killAfter = true;
+    if (strcmp(a, "kill:half") == 0) g_config.killAfter = g_config.killHalf = true;
     if (strcmp(a, "locked") == 0) g_config.needsLock = true;
     if (strcmp(a, "full") == 0) g_config.full = true;
     if (strncmp(a, "hold:", 5) == 0) g_config.hold = a + 5;
@@ -172,6 +181,10 @@ bool Hit(bool isOpen, const char* path, int fd, long long offset, size_t& count)
   ++c.seen;
   if (c.call > 0 && c.seen != c.call) return false;
   if (c.kill) raise(SIGKILL);
+  if (c.killAfter) {
+    c.killPending = true;
+    if (c.killHalf) count /= 2;
+  }
   if (c.needsLock && !WriteLocked(fd, offset, count)) raise(SIGKILL);
   if (c.signal > 0) raise(c.signal);
   if (c.hold != nullptr) Hold(c.hold);
@@ -191,6 +204,12 @@ bool Hit(bool isOpen, const char* path, int fd, long long offset, size_t& count)
   return false;
 }
 
+// kill:after and kill:half end the process once the hit call has done
+// what it was let do.
+void KillIfPending() {
+  if (g_config.killPending) raise(SIGKILL);
+}
+
 mode_t ModeArgument(int flags, va_list args) {
   return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
 }
@@ -202,13 +221,17 @@ extern "C" {
 ssize_t write(int fd, const void* buffer, size_t count) {
   static auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
   if (fd > 2 && Hit(false, nullptr, fd, lseek(fd, 0, SEEK_CUR), count)) return -1;
-  return real(fd, buffer, count);
+  const ssize_t done = real(fd, buffer, count);
+  KillIfPending();
+  return done;
 }
 
 ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
   static auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
   if (fd > 2 && Hit(false, nullptr, fd, offset, count)) return -1;
-  return real(fd, buffer, count, offset);
+  const ssize_t done = real(fd, buffer, count, offset);
+  KillIfPending();
+  return done;
 }
 
 int open(const char* path, int flags, ...) {

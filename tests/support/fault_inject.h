@@ -10,7 +10,7 @@ namespace fault {
 
 struct Fault {
   std::string file;         // last path component, any case; * ? and | allowed
-  std::string action;       // "fail:ENOSPC", "full", "signal:15", "kill", "hold:PATH"
+  std::string action;       // "fail:ENOSPC", "full", "signal:15", "kill", "kill:after", "kill:half", "hold:PATH"
   std::string op = "write";  // "write" or "open"
   long long offset = -1;    // only writes at this byte offset
   long call = 0;            // only the n-th matching call; 0: every one
