@@ -271,6 +271,22 @@ TEST_F(EditMessageTest, HelpScreenRestoresTheText) {
   FreeEditorBuffer();
 }
 
+TEST_F(EditMessageTest, HelpScreenShowsEveryLineAboveTheStatusLine) {
+  mode = 0;
+  FakeConsole::Install();
+  FakeConsole::Type(std::string("abc\0;", 5));
+  uint16_t result = 99;
+  EXPECT_THROW(EditMessage(result, mode), editor_test::ScriptEnded);  // waiting in the help
+  std::string shown;
+  for (int y = 5; y <= 24; ++y) shown += RowText(y) + "\n";
+  for (const char* entry : {"F1 or ^O", "^_, ^Q U      undo the last change", "^^, ^Q R      redo what was undone",
+                            "^K S   save and go on", "Alt-A         abort this message"})
+    EXPECT_NE(shown.find(entry), std::string::npos) << entry << " in\n" << shown;
+  EXPECT_EQ(RowText(24).substr(40), "ESC           save, abort or continue   ");
+  EXPECT_EQ(RowText(25).substr(0, 36), " Press any key to return to the text");
+  FreeEditorBuffer();
+}
+
 // The words of a saved text in order, whatever lines they stand on.
 std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
