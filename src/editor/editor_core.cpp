@@ -11,6 +11,7 @@
 #include "editor/editor_display.h"
 #include "editor/editor_keys.h"
 #include "editor/editor_search.h"
+#include "editor/editor_undo.h"
 #include "msgbase/bbs_config.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -28,6 +29,9 @@ struct CoreState {
   bool leave = false;
   uint16_t result = 0;
   bool highlighted[kShadowLineCount + 1] = {};
+  EditHistory history;
+  uint8_t lastCommand = kEdNone;
+  uint8_t lastKey = 0;
 };
 CoreState g_core;
 
@@ -684,6 +688,7 @@ void WriteFile() {
     StatusMessage("Cannot write " + name);
 }
 
+// Rows 6 to 24: the status line on row 25 says how to leave the help.
 const char* const kHelpLines[] = {
     " Cursor                                 Editing",
     " Arrows, ^U ^J ^G ^Z   move             Ins, ^V       insert / overwrite",
@@ -694,17 +699,16 @@ const char* const kHelpLines[] = {
     " ^W, ^C   scroll up / down              ^X            delete the word right",
     " ^Q J, ^Q G   jump to a line            ^N            break the line here",
     " ^K U ^K D ^K L ^K R   move             Enter         new line (paragraph end)",
-    "                                        Tab           next tab stop (every 5)",
-    " Blocks of whole lines                  ^R            reflow the paragraph",
-    " ^K B, ^K K (^K E)  mark first / last   ^Q 1-4 0-9    line-drawing character",
-    " ^K C  copy to the cursor line          ^Q ^letter    insert a control char",
-    " ^K V (^K M)  move   ^K Y  delete       Search",
-    "                                        ^Q F          find a text (any case)",
-    " Files                                  ^L, ^Q L      find again",
-    " Alt-I  insert a text file              Leaving",
-    " Alt-W  write the text to a file        Alt-S, ESC S  save and leave",
-    " ^K S   save and go on                  Alt-A         abort this message",
-    " F1, ^O this help                       ESC           save, abort or continue",
+    " Blocks of whole lines                  Tab           next tab stop (every 5)",
+    " ^K B, ^K K (^K E)  mark first / last   ^R            reflow the paragraph",
+    " ^K C  copy to the cursor line          ^Q 1-4 0-9    line-drawing character",
+    " ^K V (^K M)  move   ^K Y  delete       ^Q ^letter    insert a control char",
+    " Search                                 ^_, ^Q U      undo the last change",
+    " ^Q F find (any case)   ^L, ^Q L again  ^^, ^Q R      redo what was undone",
+    " Files                                  Leaving",
+    " Alt-I  insert a text file              Alt-S, ESC S  save and leave",
+    " Alt-W  write the text to a file        Alt-A         abort this message",
+    " ^K S   save and go on                  ESC           save, abort or continue",
 };
 
 void ShowHelp() {
@@ -713,7 +717,7 @@ void ShowHelp() {
   for (int y = 5; y <= 25; ++y)
     for (int x = 1; x <= kScreenColumns; ++x) ScreenCell(x, y) = Cell{' ', 0x1F};
   int y = 5;
-  PutEditorText(" Editor keys (other extended keys play the macros of MACROS.LCL)", 1, y++, 0x4F);
+  PutEditorText(" Editor keys, F1 or ^O (other extended keys play the macros of MACROS.LCL)", 1, y++, 0x4F);
   for (const char* line : kHelpLines) PutEditorText(line, 1, y++, 0x1F);
   ShowStatusKeepCursor(" Press any key to return to the text");
   Cursor().visible = false;
@@ -749,6 +753,25 @@ void AskSaveAbortContinue() {
   ShowModeStatus();
   if (answer == 'S') SaveAndLeave();
   if (answer == 'A') Leave(0);
+}
+
+// Every command that changed the text becomes a step of the undo history.
+// Typed characters are undone a word at a time (a word and the spaces typed
+// after it), a run of Backspaces or of Deletes at once.
+void NoteInHistory(uint8_t command, uint8_t key) {
+  EditHistory& history = g_core.history;
+  if (command == kEdUndo || command == kEdRedo) {
+    // The history has already put the text and the view back.
+  } else if (command == kEdJumpToLine) {
+    history.AfterMove();
+  } else {
+    bool join = command == g_core.lastCommand &&
+                (command == kEdBackspace || command == kEdDelete ||
+                 (command == kEdInsertChar && !(key != ' ' && g_core.lastKey == ' ')));
+    history.AfterChange(join);
+  }
+  g_core.lastCommand = command;
+  g_core.lastKey = key;
 }
 
 void Execute(uint8_t command, uint8_t key) {
@@ -814,6 +837,12 @@ void Execute(uint8_t command, uint8_t key) {
     case kEdFindAgain: SearchAgain(); break;
     case kEdReflow: ReflowParagraph(); break;
     case kEdDeleteToEnd: DeleteToLineEnd(); break;
+    case kEdUndo:
+      if (!g_core.history.Undo()) StatusMessage("Nothing to undo");
+      break;
+    case kEdRedo:
+      if (!g_core.history.Redo()) StatusMessage("Nothing to redo");
+      break;
     default: break;
   }
 }
@@ -862,12 +891,15 @@ void EditMessage(uint16_t& result, uint8_t mode) {
     StatusMessage("The text is longer than " + LongToDecimal(E().capacity) +
                   " lines: only the lines shown are kept");
 
+  g_core.history.Reset();
   while (!g_core.leave) {
     UpdateScreen();
     uint8_t key = 0;
     uint8_t command = GetEditorCommand(key);
     E().afterKeyHook();
+    g_core.history.BeforeCommand();
     Execute(command, key);
+    NoteInHistory(command, key);
   }
 
   DosClose(E().keyNameFile);

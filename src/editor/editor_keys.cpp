@@ -51,8 +51,10 @@ uint8_t ControlKeyCommand(uint8_t c, uint8_t& key) {
     case Ctrl('X'): return kEdCtrlX;
     case Ctrl('Y'): return kEdDeleteLine;
     case Ctrl('Z'): return kEdRight;
+    case Ctrl('^'): return kEdRedo;
+    case Ctrl('_'): return kEdUndo;
     case kKeyRubout: return kEdDelete;
-    default: return kEdNone;  // ^P, ^], ^^, ^_ and the like
+    default: return kEdNone;  // ^P, ^] and the like
   }
 }
 
@@ -205,6 +207,8 @@ uint8_t ReadCtrlQCommand(uint8_t& key) {
       case 'L': result = kEdFindAgain; break;
       case 'Y': result = kEdDeleteToEnd; break;
       case 'J': case 'G': result = kEdJumpToLine; break;
+      case 'U': result = kEdUndo; break;
+      case 'R': result = kEdRedo; break;
       default: break;
     }
   }

@@ -50,6 +50,8 @@ enum EditorCommand : uint8_t {
   kEdFindAgain = 43,
   kEdReflow = 44,
   kEdDeleteToEnd = 47,
+  kEdUndo = 48,  // ^_ and ^Q U
+  kEdRedo = 49,  // ^^ and ^Q R
 };
 
 // The macro file and, beside it, the key-name file, both in the current directory.

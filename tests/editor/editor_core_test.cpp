@@ -271,6 +271,22 @@ TEST_F(EditMessageTest, HelpScreenRestoresTheText) {
   FreeEditorBuffer();
 }
 
+TEST_F(EditMessageTest, HelpScreenShowsEveryLineAboveTheStatusLine) {
+  mode = 0;
+  FakeConsole::Install();
+  FakeConsole::Type(std::string("abc\0;", 5));
+  uint16_t result = 99;
+  EXPECT_THROW(EditMessage(result, mode), editor_test::ScriptEnded);  // waiting in the help
+  std::string shown;
+  for (int y = 5; y <= 24; ++y) shown += RowText(y) + "\n";
+  for (const char* entry : {"F1 or ^O", "^_, ^Q U      undo the last change", "^^, ^Q R      redo what was undone",
+                            "^K S   save and go on", "Alt-A         abort this message"})
+    EXPECT_NE(shown.find(entry), std::string::npos) << entry << " in\n" << shown;
+  EXPECT_EQ(RowText(24).substr(40), "ESC           save, abort or continue   ");
+  EXPECT_EQ(RowText(25).substr(0, 36), " Press any key to return to the text");
+  FreeEditorBuffer();
+}
+
 // The words of a saved text in order, whatever lines they stand on.
 std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
@@ -474,6 +490,102 @@ TEST_F(EditMessageTest, WriteFileAsksBeforeOverwriting) {
   std::filesystem::remove(other);
   EXPECT_EQ(RunFake("new" + altW + other + "\r" + altS), 1);
   EXPECT_EQ(content(), "new\r\n");
+}
+
+const std::string kUndo = "\x1f", kRedo = "\x1e";
+
+TEST_F(EditMessageTest, UndoAndRedoEveryKindOfChange) {
+  // Each change undone gives the text back with the cursor where it stood
+  // before the change (a # typed there shows it); redone, the text and the
+  // cursor are as right after the change.
+  const std::string file = (dir / "IN.TXT").string();
+  std::ofstream(file, std::ios::binary) << "ins1\r\nins2\r\n";
+  const std::string altI("\0\x17", 2);
+  struct Case {
+    const char* what;
+    std::string start, keys, undone;
+  } cases[] = {
+      {"typing: a word and its space are one step", "one two\r\n", "xy z", "xy #one two"},
+      {"overwrite typing", "abcdef\r\n", "\x16XY\x16", "#abcdef"},
+      {"typing that wraps the line", "aaaa bbbb cccc dddd eeee fff\r\n", "\x1b[Kgggg",
+       "aaaa bbbb cccc dddd eeee fff#"},
+      {"a run of Backspaces", "one two\r\n", "\x1b[K\x08\x08\x08", "one two#"},
+      {"a run of Deletes", "one two\r\n", "\x7f\x7f", "#one two"},
+      {"line split", "one two\r\n", "\x1a\x1a\x1a\r", "one# two"},
+      {"line break, cursor stays", "ab\r\n", "\x1a\x0e", "a#b"},
+      {"join by Backspace", "one\r\ntwo\r\n", "\x0a\x08", "one\r\n#two"},
+      {"join by Del", "one\r\ntwo\r\n", "\x1b[K\x7f", "one#\r\ntwo"},
+      {"^Y deletes the line", "a\r\nb\r\nc\r\n", "\x0a\x19", "a\r\n#b\r\nc"},
+      {"^X deletes the word", "one two\r\n", "\x18", "#one two"},
+      {"^Q Y deletes to the end", "one two\r\n", "\x1a\x1a\x11y", "on#e two"},
+      {"Tab", "ab\r\n", "\x1a\t", "a#b"},
+      {"line-drawing character", "ab\r\n", "\x11" "27", "#ab"},
+      {"block copy", "l1\r\nl2\r\nl3\r\n", "\x0b" "b\x0bk\x0a\x0a\x0b" "c", "l1\r\nl2\r\n#l3"},
+      {"block move", "l1\r\nl2\r\nl3\r\n", "\x0b" "b\x0bk\x0a\x0a\x0bv", "l1\r\nl2\r\n#l3"},
+      {"block delete", "l1\r\nl2\r\nl3\r\n", "\x0b" "b\x0a\x0bk\x0by", "l1\r\n#l2\r\nl3"},
+      {"file read in", "top\r\n", altI + file + "\r", "#top"},
+      {"reflow", "aa\r\nbb\r\ncc\r\n", "\x12", "#aa\r\nbb\r\ncc"},
+  };
+  const std::string altS("\0\x1f", 2);
+  auto saved = [&](const std::string& start, const std::string& keys) {
+    WriteTemp(start);
+    mode = 1;
+    EXPECT_EQ(RunFake(keys + altS), 1);
+    std::string text = ReadTemp();
+    if (text.size() >= 2) text.resize(text.size() - 2);
+    return text;
+  };
+  for (const Case& c : cases) {
+    const std::string changed = saved(c.start, c.keys + "#");
+    EXPECT_NE(changed, saved(c.start, "")) << c.what;
+    EXPECT_EQ(saved(c.start, c.keys + kUndo + "#"), c.undone) << c.what;
+    EXPECT_EQ(saved(c.start, c.keys + kUndo + kRedo + "#"), changed) << c.what;
+    EXPECT_EQ(saved(c.start, c.keys + "\x11u\x11r#"), changed) << c.what;
+  }
+}
+
+TEST_F(EditMessageTest, UndoGoesBackAHundredStepsAndRedoForwardAgain) {
+  // 105 words, each a step of its own: the first five are older than the
+  // last hundred steps and stay.
+  std::string typed;
+  std::vector<std::string> words;
+  for (int i = 1; i <= 105; ++i) {
+    words.push_back("w" + std::to_string(i));
+    typed += words.back() + " ";
+  }
+  std::string undo, redo;
+  for (int i = 0; i < 110; ++i) {
+    undo += kUndo;
+    redo += kRedo;
+  }
+  mode = 0;
+  FakeConsole::Install();
+  FakeConsole::Type(typed + undo);
+  uint16_t result = 99;
+  EXPECT_THROW(EditMessage(result, mode), editor_test::ScriptEnded);
+  EXPECT_EQ(RowText(25).substr(0, 15), "Nothing to undo");
+  EXPECT_EQ(RowText(6).substr(0, 16), "w1 w2 w3 w4 w5  ");
+  FreeEditorBuffer();
+
+  const std::string altS("\0\x1f", 2);
+  EXPECT_EQ(RunFake(typed + undo + altS), 1);
+  EXPECT_EQ(Words(ReadTemp()), std::vector<std::string>(words.begin(), words.begin() + 5));
+  EXPECT_EQ(RunFake(typed + undo + redo + altS), 1);
+  EXPECT_EQ(Words(ReadTemp()), words);
+}
+
+TEST_F(EditMessageTest, ANewChangeAfterUndoDropsTheRedo) {
+  const std::string altS("\0\x1f", 2);
+  mode = 0;
+  EXPECT_EQ(RunFake("one two three" + kUndo + kUndo + kRedo + "X" + kRedo + altS), 1);
+  EXPECT_EQ(ReadTemp(), "one two X\r\n");
+  FakeConsole::Install();
+  FakeConsole::Type("one" + kUndo + "X" + kRedo);
+  uint16_t result = 99;
+  EXPECT_THROW(EditMessage(result, mode), editor_test::ScriptEnded);
+  EXPECT_EQ(RowText(25).substr(0, 15), "Nothing to redo");
+  EXPECT_EQ(RowText(6).substr(0, 2), "X ");
+  FreeEditorBuffer();
 }
 
 }  // namespace
