@@ -82,7 +82,7 @@ TEST_F(Drafts, FailedStoreKeepsADraftThatEnterOffersAndResumes) {
 }
 
 TEST_F(Drafts, AHangUpInTheEditorKeepsTheTextAsADraft) {
-  for (int sig : {SIGHUP, SIGTERM}) {
+  for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig);
     const int before = HeaderCountOf(1);
     writing::NodeRun run;
