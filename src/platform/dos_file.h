@@ -93,6 +93,12 @@ int DosOpen(DosFile& f, const std::string& dosPath, uint8_t mode, uint32_t recor
 int DosOpenInTurn(DosFile& f, const std::string& dosPath, uint8_t mode, uint32_t recordSize, int waitMilliseconds);
 bool DosHasTurn(const DosFile& f);
 
+// Turns an open of the file into a read-only, deny-none one without closing
+// it: every lock of the open (its sharing bytes, its turn, its record locks)
+// is released in one step, as a close releases them, and the file is not
+// looked up and opened again. Other nodes see what a close and a read-only
+// open would show them.
+int DosKeepForReading(DosFile& f);
 // Creates the file (or empties an existing one), open read/write, deny none.
 int DosCreate(DosFile& f, const std::string& dosPath, uint32_t recordSize = 1);
 // Closes the file and drops its sharing locks and its turn; errors are ignored.
