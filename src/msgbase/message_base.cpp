@@ -99,6 +99,14 @@ bool ReopenText(FolderFiles& files, const std::string& name, uint8_t mode) {
   return OpenFailed(files.failure, files.text, name, e);
 }
 
+// Gives the text file held for an append back to reading, deny none. The
+// open is kept and only its locks are let go, all in one step, as closing
+// it would; a reopen is left for a file system that refuses that.
+bool ReleaseText(FolderFiles& files, const std::string& name) {
+  if (DosKeepForReading(files.text) == kDosOk) return true;
+  return ReopenText(files, name, kOpenReadDenyNone);
+}
+
 int WriteHeaderRecord(FolderFiles& files, uint16_t n, const MsgHeader& header) {
   if (n == 0) return kDosInvalidHandle;
   uint8_t rec[kMsgHeaderSize];
@@ -173,10 +181,9 @@ std::string MarkForExport(uint16_t folder, BaseFailure& failure) {
 std::string AppendFastIndex(const MsgHeader& header, uint16_t folder, uint16_t number, BaseFailure& failure) {
   DosFile f;
   if (!OpenShared(f, kFastIndexRecordSize, kOpenWriteDenyWrite, MsgBasePath() + "MSGFAST.BBS", failure)) return {};
-  uint32_t records = 0;
-  int e = DosRecordCount(f, records);
   uint64_t before = 0;
-  if (e == kDosOk) e = DosFileSize(f, before);
+  int e = DosFileSize(f, before);
+  const uint32_t records = static_cast<uint32_t>(std::min<uint64_t>(before / kFastIndexRecordSize, UINT32_MAX));
   uint8_t rec[kFastIndexRecordSize];
   EncodeFastIndex(FastIndexRecord{NameKey(header.ToName), folder, number}, rec);
   if (e == kDosOk) e = DosSeekRecord(f, records);
@@ -243,6 +250,17 @@ bool OpenFolder(uint16_t folder, FolderFiles& files) {
 
   const std::string headerName = FolderFileName(folder, true);
   const std::string textName = FolderFileName(folder, false);
+  // Nearly always both files are there: they are opened in the order the
+  // checks below open them, without looking for them first. A file not
+  // found goes the long way, which decides as it always did; an open
+  // refused or given up with ESC ends here as it would there.
+  if (OpenShared(files.header, kMsgHeaderSize, kOpenReadWriteDenyNone, headerName, files.failure)) {
+    if (OpenShared(files.text, 1, kOpenReadDenyNone, textName, files.failure)) return true;
+    DosClose(files.header);
+  }
+  const int e = files.failure.dosError;
+  if (e != kDosFileNotFound && e != kDosPathNotFound) return false;
+  files.failure = {};
   if (!FileExists(headerName)) return false;
   if (!FileExists(textName)) {
     DosDelete(headerName);
@@ -384,7 +402,7 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
       if (NoteError(files.failure, e, "AppendMessage")) return 0;
       if (textSize > 0x7FFFFFFFu - 2u * static_cast<uint64_t>(kMaxAppendLength)) {
         // TextStart is a signed long; a text file this large takes no more.
-        ReopenText(files, textName, kOpenReadDenyNone);
+        ReleaseText(files, textName);
         restorePositions();
         giveBack();
         return 0;
@@ -428,19 +446,19 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
       if (e == kDosOk) e = DosWrite(files.text, text, static_cast<size_t>(header.TextLength));
       if (e != kDosOk) {
         DosTruncate(files.text, textSize);
-        ReopenText(files, textName, kOpenReadDenyNone);
+        ReleaseText(files, textName);
         restorePositions();
         giveBack();
         return 0;
       }
 
-      const uint16_t count = HeaderCount(files);
-      if (files.failure.Failed()) return 0;
       uint64_t headerSize = 0;
-      DosFileSize(files.header, headerSize);
+      e = DosFileSize(files.header, headerSize);
+      if (NoteError(files.failure, e, "HeaderCount")) return 0;
+      const uint16_t count = static_cast<uint16_t>(std::min<uint64_t>(headerSize / kMsgHeaderSize, 0xFFFF));
       auto undoText = [&] {
         DosTruncate(files.text, textSize);
-        ReopenText(files, textName, kOpenReadDenyNone);
+        ReleaseText(files, textName);
       };
       if (count == 0xFFFF) {  // message numbers are words: the folder is full
         undoText();
@@ -526,7 +544,7 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
       }
       if (!note(AppendFastIndex(header, files.folder, number, files.failure))) return number;
       if (!note(UpdateMessageCount(files.folder, number, files.failure))) return number;
-      ReopenText(files, textName, kOpenReadDenyNone);
+      ReleaseText(files, textName);
       restorePositions();
       return number;
     }();
