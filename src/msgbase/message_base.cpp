@@ -126,7 +126,7 @@ bool ReadDomain(int a, std::string& domain, BaseFailure& failure) {
   if (!OpenShared(f, 1, kOpenReadDenyNone, g_config.systemPath + "CONSTANT.BRX", failure)) return false;
   uint8_t field[kDomainFieldSize] = {};
   size_t got = 0;
-  if (DosSeek(f, DomainOffset(a)) == kDosOk) DosRead(f, field, sizeof field, got);
+  DosReadAt(f, DomainOffset(a), field, sizeof field, got);
   DosClose(f);
   if (got == sizeof field) domain = GetString(field, kDomainFieldSize - 1);
   return true;
@@ -171,8 +171,7 @@ std::string MarkForExport(uint16_t folder, BaseFailure& failure) {
   DosFile f;
   if (!OpenShared(f, 1, kOpenWriteDenyNone, MsgBasePath() + "MSGEXPRT.BBS", failure)) return {};
   const uint8_t one = 1;
-  int e = DosSeek(f, folder - 1u);
-  if (e == kDosOk) e = DosWrite(f, &one, 1);
+  const int e = DosWriteAt(f, folder - 1u, &one, 1);
   DosClose(f);
   return e == kDosOk ? std::string() : IndexNotWritten("MSGEXPRT.BBS", e);
 }
@@ -186,9 +185,8 @@ std::string AppendFastIndex(const MsgHeader& header, uint16_t folder, uint16_t n
   const uint32_t records = static_cast<uint32_t>(std::min<uint64_t>(before / kFastIndexRecordSize, UINT32_MAX));
   uint8_t rec[kFastIndexRecordSize];
   EncodeFastIndex(FastIndexRecord{NameKey(header.ToName), folder, number}, rec);
-  if (e == kDosOk) e = DosSeekRecord(f, records);
   if (e == kDosOk) {
-    e = DosWriteRecord(f, rec);
+    e = DosWriteAt(f, static_cast<uint64_t>(records) * kFastIndexRecordSize, rec, sizeof rec);
     // A part of a record would shift every later record for every reader.
     if (e != kDosOk) DosTruncate(f, before);
   }
@@ -204,8 +202,7 @@ std::string UpdateMessageCount(uint16_t folder, uint16_t count, BaseFailure& fai
   while (!LockRecords(f, folder - 1u, 1)) nanosleep(&pause, nullptr);
   uint8_t word[2];
   PutWord(word, count);
-  int e = DosSeekRecord(f, folder - 1u);
-  if (e == kDosOk) e = DosWriteRecord(f, word);
+  const int e = DosWriteAt(f, 2u * (folder - 1u), word, sizeof word);
   while (!UnlockRecords(f, folder - 1u, 1)) nanosleep(&pause, nullptr);
   DosClose(f);
   return e == kDosOk ? std::string() : IndexNotWritten("MSGCOUNT.BBS", e);
@@ -237,8 +234,9 @@ bool OpenFolder(uint16_t folder, FolderFiles& files) {
   } else {
     DosFile f;
     if (!OpenShared(f, kFolderRecordSize, kOpenReadDenyNone, FolderDefinitionPath(), files.failure)) return false;
-    int e = DosSeekRecord(f, folder - 1u);
-    if (e == kDosOk) e = DosReadRecord(f, rec);
+    size_t got = 0;
+    int e = DosReadAt(f, static_cast<uint64_t>(folder - 1u) * kFolderRecordSize, rec, sizeof rec, got);
+    if (e == kDosOk && got != sizeof rec) e = kDosReadPastEnd;
     DosClose(f);
     if (NoteError(files.failure, e, "OpenFolder")) return false;
   }

@@ -407,6 +407,24 @@ int DosRead(DosFile& f, void* buffer, size_t n, size_t& got) {
   return kDosOk;
 }
 
+int DosReadAt(DosFile& f, uint64_t bytePosition, void* buffer, size_t n, size_t& got) {
+  got = 0;
+  if (f.fd < 0) return kDosInvalidHandle;
+  if (!CanRead(f)) return kDosAccessDenied;
+  if (bytePosition > static_cast<uint64_t>(INT64_MAX)) return kDosAccessDenied;
+  auto* p = static_cast<unsigned char*>(buffer);
+  while (got < n) {
+    ssize_t r = pread(f.fd, p + got, n - got, static_cast<off_t>(bytePosition + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno);
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return kDosOk;
+}
+
 int DosReadRecord(DosFile& f, void* record) {
   size_t got = 0;
   int rc = DosRead(f, record, NonZero(f.recordSize), got);
@@ -426,6 +444,26 @@ int DosWrite(DosFile& f, const void* buffer, size_t n) {
       int err = errno;
       // A partial write is a short write whatever the reason; nothing
       // written at all reports the cause.
+      if (done > 0) return kDosShortWrite;
+      return DosErrorFromErrno(err);
+    }
+    if (w == 0) return kDosShortWrite;
+    done += static_cast<size_t>(w);
+  }
+  return kDosOk;
+}
+
+int DosWriteAt(DosFile& f, uint64_t bytePosition, const void* buffer, size_t n) {
+  if (f.fd < 0) return kDosInvalidHandle;
+  if (!CanWrite(f)) return kDosAccessDenied;
+  if (bytePosition > static_cast<uint64_t>(INT64_MAX)) return kDosAccessDenied;
+  const auto* p = static_cast<const unsigned char*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = pwrite(f.fd, p + done, n - done, static_cast<off_t>(bytePosition + done));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
       if (done > 0) return kDosShortWrite;
       return DosErrorFromErrno(err);
     }
