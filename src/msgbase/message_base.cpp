@@ -99,6 +99,14 @@ bool ReopenText(FolderFiles& files, const std::string& name, uint8_t mode) {
   return OpenFailed(files.failure, files.text, name, e);
 }
 
+// Gives the text file held for an append back to reading, deny none. The
+// open is kept and only its locks are let go, all in one step, as closing
+// it would; a reopen is left for a file system that refuses that.
+bool ReleaseText(FolderFiles& files, const std::string& name) {
+  if (DosKeepForReading(files.text) == kDosOk) return true;
+  return ReopenText(files, name, kOpenReadDenyNone);
+}
+
 int WriteHeaderRecord(FolderFiles& files, uint16_t n, const MsgHeader& header) {
   if (n == 0) return kDosInvalidHandle;
   uint8_t rec[kMsgHeaderSize];
@@ -118,7 +126,7 @@ bool ReadDomain(int a, std::string& domain, BaseFailure& failure) {
   if (!OpenShared(f, 1, kOpenReadDenyNone, g_config.systemPath + "CONSTANT.BRX", failure)) return false;
   uint8_t field[kDomainFieldSize] = {};
   size_t got = 0;
-  if (DosSeek(f, DomainOffset(a)) == kDosOk) DosRead(f, field, sizeof field, got);
+  DosReadAt(f, DomainOffset(a), field, sizeof field, got);
   DosClose(f);
   if (got == sizeof field) domain = GetString(field, kDomainFieldSize - 1);
   return true;
@@ -163,8 +171,7 @@ std::string MarkForExport(uint16_t folder, BaseFailure& failure) {
   DosFile f;
   if (!OpenShared(f, 1, kOpenWriteDenyNone, MsgBasePath() + "MSGEXPRT.BBS", failure)) return {};
   const uint8_t one = 1;
-  int e = DosSeek(f, folder - 1u);
-  if (e == kDosOk) e = DosWrite(f, &one, 1);
+  const int e = DosWriteAt(f, folder - 1u, &one, 1);
   DosClose(f);
   return e == kDosOk ? std::string() : IndexNotWritten("MSGEXPRT.BBS", e);
 }
@@ -173,15 +180,13 @@ std::string MarkForExport(uint16_t folder, BaseFailure& failure) {
 std::string AppendFastIndex(const MsgHeader& header, uint16_t folder, uint16_t number, BaseFailure& failure) {
   DosFile f;
   if (!OpenShared(f, kFastIndexRecordSize, kOpenWriteDenyWrite, MsgBasePath() + "MSGFAST.BBS", failure)) return {};
-  uint32_t records = 0;
-  int e = DosRecordCount(f, records);
   uint64_t before = 0;
-  if (e == kDosOk) e = DosFileSize(f, before);
+  int e = DosFileSize(f, before);
+  const uint32_t records = static_cast<uint32_t>(std::min<uint64_t>(before / kFastIndexRecordSize, UINT32_MAX));
   uint8_t rec[kFastIndexRecordSize];
   EncodeFastIndex(FastIndexRecord{NameKey(header.ToName), folder, number}, rec);
-  if (e == kDosOk) e = DosSeekRecord(f, records);
   if (e == kDosOk) {
-    e = DosWriteRecord(f, rec);
+    e = DosWriteAt(f, static_cast<uint64_t>(records) * kFastIndexRecordSize, rec, sizeof rec);
     // A part of a record would shift every later record for every reader.
     if (e != kDosOk) DosTruncate(f, before);
   }
@@ -197,8 +202,7 @@ std::string UpdateMessageCount(uint16_t folder, uint16_t count, BaseFailure& fai
   while (!LockRecords(f, folder - 1u, 1)) nanosleep(&pause, nullptr);
   uint8_t word[2];
   PutWord(word, count);
-  int e = DosSeekRecord(f, folder - 1u);
-  if (e == kDosOk) e = DosWriteRecord(f, word);
+  const int e = DosWriteAt(f, 2u * (folder - 1u), word, sizeof word);
   while (!UnlockRecords(f, folder - 1u, 1)) nanosleep(&pause, nullptr);
   DosClose(f);
   return e == kDosOk ? std::string() : IndexNotWritten("MSGCOUNT.BBS", e);
@@ -230,8 +234,9 @@ bool OpenFolder(uint16_t folder, FolderFiles& files) {
   } else {
     DosFile f;
     if (!OpenShared(f, kFolderRecordSize, kOpenReadDenyNone, FolderDefinitionPath(), files.failure)) return false;
-    int e = DosSeekRecord(f, folder - 1u);
-    if (e == kDosOk) e = DosReadRecord(f, rec);
+    size_t got = 0;
+    int e = DosReadAt(f, static_cast<uint64_t>(folder - 1u) * kFolderRecordSize, rec, sizeof rec, got);
+    if (e == kDosOk && got != sizeof rec) e = kDosReadPastEnd;
     DosClose(f);
     if (NoteError(files.failure, e, "OpenFolder")) return false;
   }
@@ -243,6 +248,17 @@ bool OpenFolder(uint16_t folder, FolderFiles& files) {
 
   const std::string headerName = FolderFileName(folder, true);
   const std::string textName = FolderFileName(folder, false);
+  // Nearly always both files are there: they are opened in the order the
+  // checks below open them, without looking for them first. A file not
+  // found goes the long way, which decides as it always did; an open
+  // refused or given up with ESC ends here as it would there.
+  if (OpenShared(files.header, kMsgHeaderSize, kOpenReadWriteDenyNone, headerName, files.failure)) {
+    if (OpenShared(files.text, 1, kOpenReadDenyNone, textName, files.failure)) return true;
+    DosClose(files.header);
+  }
+  const int e = files.failure.dosError;
+  if (e != kDosFileNotFound && e != kDosPathNotFound) return false;
+  files.failure = {};
   if (!FileExists(headerName)) return false;
   if (!FileExists(textName)) {
     DosDelete(headerName);
@@ -413,7 +429,7 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
       if (NoteError(files.failure, e, "AppendMessage")) return 0;
       if (textSize > 0x7FFFFFFFu - 2u * static_cast<uint64_t>(kMaxAppendLength)) {
         // TextStart is a signed long; a text file this large takes no more.
-        ReopenText(files, textName, kOpenReadDenyNone);
+        ReleaseText(files, textName);
         restorePositions();
         giveBack();
         return 0;
@@ -457,19 +473,19 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
       if (e == kDosOk) e = DosWrite(files.text, text, static_cast<size_t>(header.TextLength));
       if (e != kDosOk) {
         DosTruncate(files.text, textSize);
-        ReopenText(files, textName, kOpenReadDenyNone);
+        ReleaseText(files, textName);
         restorePositions();
         giveBack();
         return 0;
       }
 
-      const uint16_t count = HeaderCount(files);
-      if (files.failure.Failed()) return 0;
       uint64_t headerSize = 0;
-      DosFileSize(files.header, headerSize);
+      e = DosFileSize(files.header, headerSize);
+      if (NoteError(files.failure, e, "HeaderCount")) return 0;
+      const uint16_t count = static_cast<uint16_t>(std::min<uint64_t>(headerSize / kMsgHeaderSize, 0xFFFF));
       auto undoText = [&] {
         DosTruncate(files.text, textSize);
-        ReopenText(files, textName, kOpenReadDenyNone);
+        ReleaseText(files, textName);
       };
       if (count == 0xFFFF) {  // message numbers are words: the folder is full
         undoText();
@@ -555,7 +571,7 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
       }
       if (!note(AppendFastIndex(header, files.folder, number, files.failure))) return number;
       if (!note(UpdateMessageCount(files.folder, number, files.failure))) return number;
-      ReopenText(files, textName, kOpenReadDenyNone);
+      ReleaseText(files, textName);
       restorePositions();
       return number;
     }();

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 
 #include "platform/dos_path.h"
@@ -20,9 +22,8 @@ constexpr off_t kQueueByte = static_cast<off_t>(kQueueLockByte);
 
 // The guard is held only while another open tests and takes its bytes, so a
 // short wait always gets it unless that process hangs; then the caller sees
-// access denied and retries as for any other node holding the file.
-constexpr int kGuardAttempts = 2000;
-constexpr long kGuardPauseNs = 500000;  // 0.5 ms
+// a sharing violation and retries as for any other node holding the file.
+constexpr int kGuardWaitMilliseconds = 1000;
 
 enum class LockResult { kOk, kConflict, kUnavailable, kError };
 
@@ -128,9 +129,18 @@ LockResult WaitForLock(int fd, short type, off_t byte, int milliseconds) {
   return LockResult::kError;
 }
 
-void PauseBriefly() {
-  timespec ts{0, kGuardPauseNs};
-  nanosleep(&ts, nullptr);
+// Takes the guard, waiting for it in the kernel: the holder's release hands
+// it on at once, where a pause between tries would cost many times the few
+// microseconds it is held. A signal cuts one wait short; the wait goes on
+// to the bound all the same.
+LockResult TakeGuard(int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardWaitMilliseconds);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    const LockResult g = WaitForLock(fd, F_WRLCK, kGuardByte, static_cast<int>(std::max<int64_t>(left, 1)));
+    if (g != LockResult::kConflict || left <= 1) return g;
+  }
 }
 
 // The sharing check of one open. A writer needs nobody denying write and
@@ -139,12 +149,7 @@ void PauseBriefly() {
 // so any number of compatible opens hold them together.
 int TakeSharingLocks(int fd, bool writes, bool deniesWrite) {
   if (!writes && !deniesWrite) return kDosOk;
-  LockResult g = LockResult::kConflict;
-  for (int i = 0; i < kGuardAttempts; ++i) {
-    g = SetLock(fd, F_WRLCK, kGuardByte, 1);
-    if (g != LockResult::kConflict) break;
-    PauseBriefly();
-  }
+  const LockResult g = TakeGuard(fd);
   if (g == LockResult::kUnavailable) return kDosOk;  // no locking: nothing is excluded
   if (g == LockResult::kConflict) return kDosSharingViolation;
   if (g == LockResult::kError) return DosErrorFromErrno(errno);
@@ -199,35 +204,41 @@ bool KnownMode(uint8_t mode) {
   }
 }
 
-// The host open behind a DOS open, before any lock: the descriptor in fd.
-int OpenHost(DosFile& f, const std::string& hostPath, uint8_t mode, bool create, int& fd) {
+int HostFlags(const DosFile& f, uint8_t mode, bool create) {
   // Write-only opens still need read access on the host: the sharing
   // announcement is a read lock, which Linux grants only on a readable
   // descriptor. DosRead refuses reading them as DOS did.
   int flags = (Writes(mode) ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
   if (create) flags |= O_CREAT;
   if (f.privateText) flags |= O_NOFOLLOW;
-  f.hostError = 0;
-  fd = open(hostPath.c_str(), flags, f.privateText ? 0600 : 0666);
-  if (fd < 0) {
-    f.hostError = errno;
-    return DosErrorFromErrno(errno);
-  }
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    f.hostError = EISDIR;
-    close(fd);
-    fd = -1;
-    return kDosAccessDenied;
-  }
-  return kDosOk;
+  return flags;
 }
 
-int OpenWithMode(DosFile& f, const std::string& hostPath, uint8_t mode, bool create) {
-  int fd = -1;
-  int rc = OpenHost(f, hostPath, mode, create, fd);
+// A directory is no file to open. The kernel refuses one to an open for
+// writing (EISDIR) but opens it for reading, so a read-only open checks,
+// unless the lookup has just seen a regular file there.
+int RefuseDirectory(DosFile& f, int flags, bool regular, int& fd) {
+  if (regular || (flags & O_ACCMODE) != O_RDONLY) return kDosOk;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) return kDosOk;
+  f.hostError = EISDIR;
+  close(fd);
+  fd = -1;
+  return kDosAccessDenied;
+}
+
+// The host open behind a DOS open of an existing file, before any lock: the
+// descriptor in fd.
+int OpenHost(DosFile& f, const std::string& dosPath, uint8_t mode, int& fd) {
+  const int flags = HostFlags(f, mode, false);
+  bool regular = false;
+  const int rc = OpenExisting(dosPath, flags, fd, f.hostError, regular);
   if (rc != kDosOk) return rc;
-  rc = TakeSharingLocks(fd, Writes(mode), DeniesWrite(mode));
+  return RefuseDirectory(f, flags, regular, fd);
+}
+
+int TakeModeOn(DosFile& f, int fd, uint8_t mode) {
+  const int rc = TakeSharingLocks(fd, Writes(mode), DeniesWrite(mode));
   if (rc != kDosOk) {
     close(fd);
     return rc;
@@ -250,10 +261,10 @@ int DosOpen(DosFile& f, const std::string& dosPath, uint8_t mode, uint32_t recor
   f.recordSize = NonZero(recordSize);
   // Invalid access code: the program uses only the five modes.
   if (!KnownMode(mode)) return 12;
-  std::string host;
-  int rc = ResolveExisting(dosPath, host);
+  int fd = -1;
+  const int rc = OpenHost(f, dosPath, mode, fd);
   if (rc != kDosOk) return rc;
-  return OpenWithMode(f, host, mode, false);
+  return TakeModeOn(f, fd, mode);
 }
 
 int DosOpenInTurn(DosFile& f, const std::string& dosPath, uint8_t mode, uint32_t recordSize, int waitMilliseconds) {
@@ -268,9 +279,7 @@ int DosOpenInTurn(DosFile& f, const std::string& dosPath, uint8_t mode, uint32_t
     DosClose(f);
     f.name = dosPath;
     f.recordSize = NonZero(recordSize);
-    std::string host;
-    int rc = ResolveExisting(dosPath, host);
-    if (rc == kDosOk) rc = OpenHost(f, host, mode, false, fd);
+    const int rc = OpenHost(f, dosPath, mode, fd);
     if (rc != kDosOk) return rc;
     // The turn is a lock on the descriptor that becomes the file's, so the
     // close that releases the sharing locks releases the turn with them.
@@ -303,6 +312,14 @@ int DosOpenInTurn(DosFile& f, const std::string& dosPath, uint8_t mode, uint32_t
 
 bool DosHasTurn(const DosFile& f) { return f.turnFd >= 0; }
 
+int DosKeepForReading(DosFile& f) {
+  if (f.fd < 0) return kDosInvalidHandle;
+  // A length of 0 reaches to the end of every file: all locks at once.
+  if (SetLock(f.fd, F_UNLCK, 0, 0) == LockResult::kError) return DosErrorFromErrno(errno);
+  f.mode = kOpenReadDenyNone;
+  return kDosOk;
+}
+
 int DosCreate(DosFile& f, const std::string& dosPath, uint32_t recordSize) {
   DosClose(f);
   f.name = dosPath;
@@ -312,7 +329,13 @@ int DosCreate(DosFile& f, const std::string& dosPath, uint32_t recordSize) {
   if (rc != kDosOk) return rc;
   // Emptied only after the sharing check, so a file another node holds
   // deny-write is refused rather than cut under its feet.
-  rc = OpenWithMode(f, host, kOpenReadWriteDenyNone, true);
+  f.hostError = 0;
+  const int fd = open(host.c_str(), HostFlags(f, kOpenReadWriteDenyNone, true), f.privateText ? 0600 : 0666);
+  if (fd < 0) {
+    f.hostError = errno;
+    return DosErrorFromErrno(errno);
+  }
+  rc = TakeModeOn(f, fd, kOpenReadWriteDenyNone);
   if (rc != kDosOk) return rc;
   if (ftruncate(f.fd, 0) != 0) {
     rc = DosErrorFromErrno(errno);
@@ -384,6 +407,24 @@ int DosRead(DosFile& f, void* buffer, size_t n, size_t& got) {
   return kDosOk;
 }
 
+int DosReadAt(DosFile& f, uint64_t bytePosition, void* buffer, size_t n, size_t& got) {
+  got = 0;
+  if (f.fd < 0) return kDosInvalidHandle;
+  if (!CanRead(f)) return kDosAccessDenied;
+  if (bytePosition > static_cast<uint64_t>(INT64_MAX)) return kDosAccessDenied;
+  auto* p = static_cast<unsigned char*>(buffer);
+  while (got < n) {
+    ssize_t r = pread(f.fd, p + got, n - got, static_cast<off_t>(bytePosition + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno);
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return kDosOk;
+}
+
 int DosReadRecord(DosFile& f, void* record) {
   size_t got = 0;
   int rc = DosRead(f, record, NonZero(f.recordSize), got);
@@ -403,6 +444,26 @@ int DosWrite(DosFile& f, const void* buffer, size_t n) {
       int err = errno;
       // A partial write is a short write whatever the reason; nothing
       // written at all reports the cause.
+      if (done > 0) return kDosShortWrite;
+      return DosErrorFromErrno(err);
+    }
+    if (w == 0) return kDosShortWrite;
+    done += static_cast<size_t>(w);
+  }
+  return kDosOk;
+}
+
+int DosWriteAt(DosFile& f, uint64_t bytePosition, const void* buffer, size_t n) {
+  if (f.fd < 0) return kDosInvalidHandle;
+  if (!CanWrite(f)) return kDosAccessDenied;
+  if (bytePosition > static_cast<uint64_t>(INT64_MAX)) return kDosAccessDenied;
+  const auto* p = static_cast<const unsigned char*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = pwrite(f.fd, p + done, n - done, static_cast<off_t>(bytePosition + done));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
       if (done > 0) return kDosShortWrite;
       return DosErrorFromErrno(err);
     }

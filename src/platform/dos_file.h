@@ -93,6 +93,12 @@ int DosOpen(DosFile& f, const std::string& dosPath, uint8_t mode, uint32_t recor
 int DosOpenInTurn(DosFile& f, const std::string& dosPath, uint8_t mode, uint32_t recordSize, int waitMilliseconds);
 bool DosHasTurn(const DosFile& f);
 
+// Turns an open of the file into a read-only, deny-none one without closing
+// it: every lock of the open (its sharing bytes, its turn, its record locks)
+// is released in one step, as a close releases them, and the file is not
+// looked up and opened again. Other nodes see what a close and a read-only
+// open would show them.
+int DosKeepForReading(DosFile& f);
 // Creates the file (or empties an existing one), open read/write, deny none.
 int DosCreate(DosFile& f, const std::string& dosPath, uint32_t recordSize = 1);
 // Closes the file and drops its sharing locks and its turn; errors are ignored.
@@ -106,11 +112,16 @@ int DosRecordCount(DosFile& f, uint32_t& records);  // whole records only
 
 // Reads up to n bytes; got receives the count (short at end of file is not an error).
 int DosRead(DosFile& f, void* buffer, size_t n, size_t& got);
+// DosSeek and DosRead in one call, for a file whose position matters no
+// more (it is closed next): the position is left where it was.
+int DosReadAt(DosFile& f, uint64_t bytePosition, void* buffer, size_t n, size_t& got);
 // Reads exactly one record; 100 when the file ends first.
 int DosReadRecord(DosFile& f, void* record);
 // Writes n bytes; 101 when fewer could be written (disk full, size limit).
 int DosWrite(DosFile& f, const void* buffer, size_t n);
 int DosWriteRecord(DosFile& f, const void* record);
+// DosSeek and DosWrite in one call; the position is left where it was.
+int DosWriteAt(DosFile& f, uint64_t bytePosition, const void* buffer, size_t n);
 // Cuts the file at the given byte size.
 int DosTruncate(DosFile& f, uint64_t bytes);
 

@@ -1,6 +1,7 @@
 #include "platform/dos_path.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -230,23 +231,33 @@ bool Usable(const std::string& dir, const NameEntry& e, bool wantDirectory) {
 
 // The exact name first, then the others equal to it without regard to case
 // in byte order.
-bool PickMatch(const std::string& dir, const Listing& l, const std::string& name, bool wantDirectory,
-               std::string& found) {
-  const auto group = l.byFold.find(UpperCaseAscii(name));
-  if (group == l.byFold.end()) return false;
-  for (const NameEntry& e : group->second) {
-    if (e.name == name && Usable(dir, e, wantDirectory)) {
-      found = e.name;
-      return true;
-    }
-  }
-  for (const NameEntry& e : group->second) {
-    if (e.name != name && Usable(dir, e, wantDirectory)) {
-      found = e.name;
-      return true;
+// The first of a group of names equal without regard to case that is
+// there as what is wanted: the exact name first, then the others in byte
+// order. `regular` (when given) tells whether the listing showed the name
+// found as a regular file.
+bool PickFromGroup(const std::string& dir, const std::vector<NameEntry>& group, const std::string& name,
+                   bool wantDirectory, std::string& found, bool* regular) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const NameEntry& e : group) {
+      if ((e.name == name) == (pass == 0) && Usable(dir, e, wantDirectory)) {
+        found = e.name;
+        if (regular != nullptr) *regular = e.type == DT_REG;
+        return true;
+      }
     }
   }
   return false;
+}
+
+const std::vector<NameEntry>* GroupOf(const Listing& l, const std::string& name) {
+  const auto group = l.byFold.find(UpperCaseAscii(name));
+  return group == l.byFold.end() ? nullptr : &group->second;
+}
+
+bool PickMatch(const std::string& dir, const Listing& l, const std::string& name, bool wantDirectory,
+               std::string& found, bool* regular = nullptr) {
+  const std::vector<NameEntry>* group = GroupOf(l, name);
+  return group != nullptr && PickFromGroup(dir, *group, name, wantDirectory, found, regular);
 }
 
 const Listing* TrustedListing(const std::string& dir, const struct stat& st) {
@@ -271,19 +282,56 @@ void KeepListing(const std::string& dir, const struct stat& st, Listing&& l) {
   listings.insert_or_assign(dir, std::move(l));
 }
 
-// The last component of a path inside the directory `dir` (stat `dirStat`).
-bool FindName(const std::string& dir, const struct stat& dirStat, const std::string& name, std::string& found) {
-  if (const Listing* l = TrustedListing(dir, dirStat)) return PickMatch(dir, *l, name, false, found);
-  if (Exists(JoinHost(dir, name))) {
+// The last component of a path inside the directory `dir` (stat `dirStat`);
+// `regular` tells whether the lookup saw it as a regular file just now.
+bool FindName(const std::string& dir, const struct stat& dirStat, const std::string& name, std::string& found,
+              bool& regular) {
+  regular = false;
+  if (const Listing* l = TrustedListing(dir, dirStat)) return PickMatch(dir, *l, name, false, found, &regular);
+  struct stat st {};
+  if (stat(JoinHost(dir, name).c_str(), &st) == 0) {
     found = name;
+    regular = S_ISREG(st.st_mode);
     return true;
   }
   const bool keep = Settled(dirStat);
   Listing l;
   if (!ReadListing(dir, l, keep ? nullptr : &name)) return false;
-  const bool ok = PickMatch(dir, l, name, false, found);
+  const bool ok = PickMatch(dir, l, name, false, found, &regular);
   if (keep) KeepListing(dir, dirStat, std::move(l));
   return ok;
+}
+
+// Keyed by the components as written: with twins differing only in case,
+// an exact match leads elsewhere than a folded one.
+std::string DirectoryKey(const std::string& base, const CanonicalPath& p) {
+  const size_t dirCount = p.components.empty() ? 0 : p.components.size() - 1;
+  size_t length = base.size();
+  for (size_t i = 0; i < dirCount; ++i) length += 1 + p.components[i].size();
+  std::string key;
+  key.reserve(length);
+  key += base;
+  for (size_t i = 0; i < dirCount; ++i) {
+    key += '\0';
+    key += p.components[i];
+  }
+  return key;
+}
+
+int ResolveExistingFile(const CanonicalPath& p, std::string& hostPath, bool& regular) {
+  regular = false;
+  std::string dir;
+  struct stat dirStat {};
+  int rc = ResolveDirectory(p, dir, dirStat);
+  if (rc != kDosOk) return rc;
+  if (p.components.empty()) {
+    hostPath = dir;
+    return kDosOk;
+  }
+  std::string found;
+  if (!FindName(dir, dirStat, p.components.back(), found, regular)) return kDosFileNotFound;
+  hostPath = JoinHost(dir, found);
+  return kDosOk;
 }
 
 }  // namespace
@@ -292,13 +340,7 @@ int ResolveDirectory(const CanonicalPath& p, std::string& hostDir, struct stat& 
   std::string base;
   if (!HostBase(p, base)) return kDosPathNotFound;
   const size_t dirCount = p.components.empty() ? 0 : p.components.size() - 1;
-  // Keyed by the components as written: with twins differing only in case,
-  // an exact match leads elsewhere than a folded one.
-  std::string key = base;
-  for (size_t i = 0; i < dirCount; ++i) {
-    key += '\0';
-    key += p.components[i];
-  }
+  std::string key = DirectoryKey(base, p);
   auto& directories = Cache().directories;
   if (const auto it = directories.find(key); it != directories.end()) {
     if (stat(it->second.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -347,18 +389,68 @@ int ResolveExisting(const std::string& dosPath, std::string& hostPath) {
   if (dosPath.empty()) return kDosFileNotFound;  // a blank name names no file
   CanonicalPath p;
   if (!CanonicalizePath(dosPath, p)) return kDosPathNotFound;
-  std::string dir;
-  struct stat dirStat {};
-  int rc = ResolveDirectory(p, dir, dirStat);
-  if (rc != kDosOk) return rc;
-  if (p.components.empty()) {
-    hostPath = dir;
-    return kDosOk;
+  bool regular = false;
+  return ResolveExistingFile(p, hostPath, regular);
+}
+
+int OpenExisting(const std::string& dosPath, int flags, int& fd, int& hostError, bool& regular) {
+  fd = -1;
+  hostError = 0;
+  regular = false;
+  if (dosPath.empty()) return kDosFileNotFound;
+  CanonicalPath p;
+  if (!CanonicalizePath(dosPath, p)) return kDosPathNotFound;
+  // A directory looked up before is opened straight away under the name as
+  // written: when that opens, a lookup from scratch finds the same, since it
+  // takes the exact name first, and the open itself checks that the
+  // directory is still there. When the names kept for the directory lack
+  // the exact name, they answer instead, once a stat shows the directory
+  // unchanged. Nothing found either way takes the full lookup, which
+  // decides as it always did; any other refusal of the open is the one the
+  // full lookup would meet too, as it takes the same name.
+  std::string base;
+  if (!p.components.empty() && HostBase(p, base)) {
+    const PathCache& cache = Cache();
+    const auto dir = cache.directories.find(DirectoryKey(base, p));
+    if (dir != cache.directories.end()) {
+      const std::string& hostDir = dir->second;
+      const std::string& name = p.components.back();
+      const auto listing = cache.listings.find(hostDir);
+      const std::vector<NameEntry>* group = listing == cache.listings.end() ? nullptr : GroupOf(listing->second, name);
+      std::string host;
+      if (listing == cache.listings.end() ||
+          (group != nullptr &&
+           std::any_of(group->begin(), group->end(), [&](const NameEntry& e) { return e.name == name; }))) {
+        host = JoinHost(hostDir, name);
+      } else {
+        struct stat st {};
+        if (stat(hostDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && SameDirectoryState(listing->second, st)) {
+          std::string found;
+          if (group == nullptr || !PickFromGroup(hostDir, *group, name, false, found, &regular)) {
+            return kDosFileNotFound;
+          }
+          host = JoinHost(hostDir, found);
+        }
+      }
+      if (!host.empty()) {
+        fd = open(host.c_str(), flags);
+        if (fd >= 0) return kDosOk;
+        regular = false;
+        if (errno != ENOENT && errno != ENOTDIR) {
+          hostError = errno;
+          return DosErrorFromErrno(hostError);
+        }
+      }
+    }
   }
-  std::string found;
-  if (!FindName(dir, dirStat, p.components.back(), found)) return kDosFileNotFound;
-  hostPath = JoinHost(dir, found);
-  return kDosOk;
+  std::string host;
+  const int rc = ResolveExistingFile(p, host, regular);
+  if (rc != kDosOk) return rc;
+  fd = open(host.c_str(), flags);
+  if (fd >= 0) return kDosOk;
+  hostError = errno;
+  regular = false;
+  return DosErrorFromErrno(hostError);
 }
 
 int ResolveForCreate(const std::string& dosPath, std::string& hostPath) {
@@ -378,7 +470,8 @@ int ResolveForCreate(const std::string& dosPath, std::string& hostPath) {
   // become a file literally named "*.TXT".
   if (last.find_first_of("*?") != std::string::npos) return kDosPathNotFound;
   std::string found;
-  if (FindName(dir, dirStat, last, found)) {
+  bool regular = false;
+  if (FindName(dir, dirStat, last, found, regular)) {
     hostPath = JoinHost(dir, found);
   } else {
     hostPath = JoinHost(dir, last);

@@ -31,6 +31,12 @@ std::string JoinHost(const std::string& dir, const std::string& name);
 // Resolves every component but the last (which must be present in p) and
 // gives the stat of the directory found; 0 or 3.
 int ResolveDirectory(const CanonicalPath& p, std::string& hostDir, struct stat& st);
+// Opens an existing file by its DOS name with the open(2) flags given (no
+// O_CREAT): kDosOk with the descriptor in fd, or a DOS error, with the errno
+// of a failed open in hostError (0 when the lookup failed). `regular` is true
+// when the lookup has just seen the entry as a regular file, so a read-only
+// open need not check for a directory.
+int OpenExisting(const std::string& dosPath, int flags, int& fd, int& hostError, bool& regular);
 // Every name in the host directory `dir` ("." and ".." too, as listed), whose
 // stat `st` was taken just before; false when it cannot be read.
 bool ListDirectory(const std::string& dir, const struct stat& st, std::vector<std::string>& names);

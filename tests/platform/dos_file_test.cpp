@@ -49,6 +49,8 @@ bool Compatible(uint8_t first, uint8_t second) {
   return !(firstDenies && secondWrites) && !(secondDenies && firstWrites);
 }
 
+bool CanWriteMode(uint8_t m) { return (m & 3) != 0; }
+
 class DosFileTest : public ::testing::Test {
  protected:
   void SetUp() override { WriteFile(dir_ / "AREA/MSGT001.BBS", "0123456789"); }
@@ -141,6 +143,39 @@ TEST_F(DosFileTest, AWaitForAHolderOutsideTheQueueKeepsTheTurn) {
   DosClose(waiting);
   EXPECT_FALSE(DosHasTurn(waiting));
   EXPECT_FALSE(queue_probe::TurnHeld(host));
+}
+
+// An append's file given back to reading keeps its descriptor but shows
+// other opens exactly what a close and a read-only reopen would: no sharing
+// byte, no turn, no record lock left.
+TEST_F(DosFileTest, KeptForReadingHoldsNothingAndStillReads) {
+  const std::string host = dir_.path() + "/AREA/MSGT001.BBS";
+  for (uint8_t mode : {kOpenReadWriteDenyWrite, kOpenWriteDenyWrite, kOpenReadWriteDenyNone}) {
+    SCOPED_TRACE(ModeName(mode));
+    DosFile kept;
+    ASSERT_EQ(DosOpenInTurn(kept, path_, mode, 1, 0), 0);
+    ASSERT_EQ(DosLockRange(kept, 2, 3), 0);
+    ASSERT_EQ(DosSeek(kept, 10), 0);
+    ASSERT_EQ(DosWrite(kept, "AB", 2), 0);
+    ASSERT_EQ(DosKeepForReading(kept), 0);
+    EXPECT_TRUE(kept.IsOpen());
+    EXPECT_FALSE(queue_probe::TurnHeld(host));
+    for (uint8_t other : kModes) {
+      DosFile o;
+      EXPECT_EQ(DosOpenInTurn(o, path_, other, 1, 0), 0) << ModeName(other);
+      if (CanWriteMode(other)) {
+        EXPECT_EQ(DosLockRange(o, 0, 12), 0) << ModeName(other);
+      }
+    }
+    EXPECT_EQ(DosWrite(kept, "C", 1), kDosAccessDenied);
+    char text[16] = {};
+    size_t got = 0;
+    ASSERT_EQ(DosSeek(kept, 0), 0);
+    EXPECT_EQ(DosRead(kept, text, sizeof text, got), 0);
+    EXPECT_EQ(std::string(text, got), "0123456789AB");
+    DosClose(kept);
+    WriteFile(dir_ / "AREA/MSGT001.BBS", "0123456789");
+  }
 }
 
 // A node waiting for its turn sleeps in the kernel until the holder closes

@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/dir_search.h"
@@ -103,6 +104,68 @@ TEST_F(PathCacheTest, FileAppearingOrGoingAfterALookupIsSeen) {
     EXPECT_EQ(Resolved("C:\\MSG\\AREA1\\msgh002.bbs"), area + "/MSGH002.BBS");
     fs::remove(area + "/MSGH002.BBS");
     EXPECT_EQ(Resolved("C:\\MSG\\AREA1\\msgh002.bbs"), "error " + std::to_string(kDosFileNotFound));
+  }
+}
+
+// What an open by DOS name reads: the text of the file, or the error.
+std::string ReadThrough(const std::string& dos) {
+  DosFile f;
+  const int rc = DosOpen(f, dos, kOpenReadDenyNone);
+  if (rc != kDosOk) return "error " + std::to_string(rc);
+  char text[32];
+  size_t got = 0;
+  if (DosRead(f, text, sizeof text, got) != kDosOk) return "read error";
+  return std::string(text, got);
+}
+
+// Opens take what earlier lookups kept straight to the file; after each
+// change of the tree they still open what a lookup from scratch names, twice
+// in a row (the second open finds everything kept).
+TEST_F(PathCacheTest, OpensFollowEveryChangeOfTheTree) {
+  const std::string dos = "C:\\MSG\\AREA1\\MSGH001.BBS";
+  struct Step {
+    const char* what;
+    std::function<void(const std::string& area)> change;
+    std::string expect;
+  };
+  const Step steps[] = {
+      {"folded name", [](const std::string&) {}, "h"},
+      {"exact twin appears", [](const std::string& a) { WriteFile(a + "/MSGH001.BBS", "exact"); }, "exact"},
+      {"exact twin goes", [](const std::string& a) { fs::remove(a + "/MSGH001.BBS"); }, "h"},
+      {"renamed to another case",
+       [](const std::string& a) { fs::rename(a + "/msgh001.bbs", a + "/MsgH001.bbs"); }, "h"},
+      {"an earlier twin in byte order",
+       [](const std::string& a) { WriteFile(a + "/MSGh001.bbs", "earlier"); }, "earlier"},
+      {"all gone",
+       [](const std::string& a) {
+         fs::remove(a + "/MsgH001.bbs");
+         fs::remove(a + "/MSGh001.bbs");
+       },
+       "error " + std::to_string(kDosFileNotFound)},
+      {"a directory of that name",
+       [](const std::string& a) { fs::create_directory(a + "/MSGH001.BBS"); },
+       "error " + std::to_string(kDosAccessDenied)},
+      {"replaced by a file again",
+       [](const std::string& a) {
+         fs::remove(a + "/MSGH001.BBS");
+         WriteFile(a + "/msgh001.bbs", "again");
+       },
+       "again"},
+      {"directory renamed",
+       [&](const std::string& a) { fs::rename(a, R("msg/Area1")); }, "again"},
+  };
+  for (bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "settled" : "fresh");
+    fs::remove_all(R("msg"));
+    WriteFile(R("msg/area1/msgh001.bbs"), "h");
+    std::string area = R("msg/area1");
+    for (const Step& step : steps) {
+      step.change(area);
+      if (!fs::exists(area)) area = R("msg/Area1");
+      if (settled) Settle(area);
+      EXPECT_EQ(ReadThrough(dos), step.expect) << step.what;
+      EXPECT_EQ(ReadThrough(dos), step.expect) << step.what << ", again";
+    }
   }
 }
 
