@@ -22,11 +22,23 @@ bool StartsSeenBy(const uint8_t* text, size_t size, size_t i) {
 }
 
 // Adds the text in rows of at most kTextWindowWidth, the rows after the
-// first indented by `indent`.
+// first indented by `indent`; a row ends at its last blank where it has
+// one, so words stay whole.
 void AddWrapped(std::vector<std::string>& out, const std::string& text, size_t indent) {
-  out.push_back(text.substr(0, kTextWindowWidth));
-  for (size_t at = kTextWindowWidth; at < text.size(); at += kTextWindowWidth - indent)
-    out.push_back(std::string(indent, ' ') + text.substr(at, kTextWindowWidth - indent));
+  std::string rest = text;
+  std::string lead;
+  for (;;) {
+    const size_t room = kTextWindowWidth - lead.size();
+    if (rest.size() <= room) {
+      out.push_back(lead + rest);
+      return;
+    }
+    size_t cut = rest.rfind(' ', room);
+    if (cut == std::string::npos || cut <= (lead.empty() ? indent : 0)) cut = room;
+    out.push_back(lead + rest.substr(0, cut));
+    rest = rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
+    lead.assign(indent, ' ');
+  }
 }
 
 void AddField(std::vector<std::string>& out, const char* label, const std::string& value) {
