@@ -12,8 +12,10 @@
 #include "platform/dos_time.h"
 #include "platform/scrub.h"
 #include "reader/delete.h"
+#include "reader/details_window.h"
 #include "reader/header_story.h"
 #include "reader/message_render.h"
+#include "reader/reader_keys.h"
 #include "screen/keyboard.h"
 #include "screen/screen_memory.h"
 #include "screen/screen_writer.h"
@@ -359,6 +361,81 @@ bool RunReaderKey(const ReaderKeyCommand& command) {
   return false;
 }
 
+// The message on the screen as the folder holds it now: a command run from
+// the reader may have changed its flags or its reply chain since it was shown.
+bool ReadCurrent(MsgHeader& h, WipedBuffer& text, uint32_t& got, uint16_t& count) {
+  FolderFiles files;
+  if (!OpenFolder(g_reader.folderNumber, files)) {
+    StopOnFailure(files.failure);
+    return false;
+  }
+  count = HeaderCount(files);
+  StopOnFailure(files.failure);
+  const bool read = ReadMessage(files, g_reader.CurrentMessage(), h, text.data(), kTextBufferSize, got);
+  CloseFolder(files);
+  return read;
+}
+
+// D: every header field and control line of the message, over the reader.
+void ShowDetails() {
+  WipedBuffer text(kTextBufferSize);
+  MessageDetails d;
+  uint32_t got = 0;
+  if (!ReadCurrent(d.header, text, got, d.count)) return;
+  d.folderNumber = g_reader.folderNumber;
+  d.folderName = g_reader.folderRecord.name;
+  d.folderKind = g_reader.folderRecord.kind;
+  d.number = g_reader.CurrentMessage();
+  d.text = text.data();
+  d.size = got;
+  SelectScreen();
+  ShowTextWindow({"Message details", DetailLines(d), kTextWindowWidth, kTextWindowRows});
+  SelectView(kReaderView);
+}
+
+// K: the text again, with the control lines shown or hidden.
+void ToggleControlLines() {
+  g_showControlLines = !g_showControlLines;
+  WipedBuffer text(kTextBufferSize);
+  MsgHeader h;
+  uint32_t got = 0;
+  uint16_t count = 0;
+  if (ReadCurrent(h, text, got, count)) RenderIntoView(text.data(), got);
+  SelectView(kReaderView);
+}
+
+// '-' and '+': the message this one answers, or its first reply; true when
+// the reader goes on with it. A missing link is said in a box that takes
+// the next key.
+bool FollowChain(bool toAnswered) {
+  WipedBuffer text(kTextBufferSize);
+  MsgHeader h;
+  uint32_t got = 0;
+  uint16_t count = 0;
+  if (!ReadCurrent(h, text, got, count)) return false;
+  const uint16_t link = toAnswered ? h.ReplyTo : h.SeeAlso;
+  if (link != 0 && link <= count) {
+    g_reader.SetCurrentMessage(link);
+    g_reader.lastCommand = ReaderCommand::kFollow;
+    return true;
+  }
+  std::string box = toAnswered ? " This message answers no other" : " No reply to this message";
+  if (link != 0) box = " Message " + NumberText(link) + " is not in this folder";
+  box += " - Press any key to continue ";
+  SelectScreen();
+  MessageBox((kScreenColumns - static_cast<int>(box.size())) / 2 + 1, 10, 14, 4, 9, box);
+  SelectView(kReaderView);
+  RefreshStep();
+  return false;
+}
+
+// F1: the reader's keys.
+void ShowReaderKeys() {
+  SelectScreen();
+  ShowTextWindow({"Reader keys", ReaderKeyLines()});
+  SelectView(kReaderView);
+}
+
 }  // namespace
 
 void ConnectReader(const ReaderLink& link) { g_link = link; }
@@ -368,7 +445,7 @@ void MessageViewer() {
   int top = 1;
   int bottom = kShownRows;
   // A short text still scrolls to row 254; a longer one to its last row.
-  const int lastRow = std::max(kMaxTextRows, g_textRows);
+  int lastRow = std::max(kMaxTextRows, g_textRows);
   auto show = [&] {
     ShowView(kReaderView, 1, top, kScreenColumns, bottom, 1, kViewScreenRow);
     ShowPosition(top, bottom);
@@ -440,6 +517,25 @@ void MessageViewer() {
         return;
       case kKeyEsc:
         if (ReaderMenu()) return;
+        break;
+      case 'D':
+        ShowDetails();
+        break;
+      case 'K':
+        ToggleControlLines();
+        lastRow = std::max(kMaxTextRows, g_textRows);
+        if (bottom > lastRow) {
+          bottom = lastRow;
+          top = bottom - kShownRows + 1;
+        }
+        show();
+        break;
+      case '-':
+      case '+':
+        if (FollowChain(key == '-')) return;
+        break;
+      case kKeyF1:
+        ShowReaderKeys();
         break;
       default:
         // Every other key that does something is a command's reader key.

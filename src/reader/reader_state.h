@@ -25,6 +25,7 @@ enum class ReaderCommand : uint8_t {
   kPrevious,  // show the previous message
   kNext,      // show the next message
   kGoTo,      // ask for a message number and show it
+  kFollow,    // show the message a reply-chain key made current
 };
 
 struct ReaderState {

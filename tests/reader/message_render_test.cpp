@@ -142,7 +142,7 @@ TEST(MessageRender, ControlLinesShownDimmedWhenAskedFor) {
       // One that starts inside a line begins a row of its own.
       {"ab\x01" "CHRS: IBMPC 2\rc\r", {"ab", "@CHRS: IBMPC 2", "c"}, {"WW", std::string(14, 'D'), "W"}},
       // A zero byte still ends the text inside a shown control line.
-      {std::string("\x01PID: x\0hidden\r", 17), {"@PID: x"}, {"DDDDDDD"}},
+      {std::string("\x01PID: x\0hidden\r", 15), {"@PID: x"}, {"DDDDDDD"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("input: " + Show(c.input));
