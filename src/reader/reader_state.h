@@ -25,6 +25,7 @@ enum class ReaderCommand : uint8_t {
   kPrevious,  // show the previous message
   kNext,      // show the next message
   kGoTo,      // ask for a message number and show it
+  kReadOn,    // the next message, or past the folder's last the next folder with unread mail
 };
 
 struct ReaderState {
