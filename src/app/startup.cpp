@@ -13,6 +13,7 @@
 #include "editor/editor_display.h"
 #include "msgbase/last_read.h"
 #include "msgbase/message_base.h"
+#include "reader/folder_select.h"
 #include "reader/reader_state.h"
 #include "picker/file_picker.h"
 #include "platform/cp437.h"
@@ -57,6 +58,7 @@ void StartUp() {
   }
   g_reader.versionText = "Tobrind V1.00";
   g_reader.folderName = kNoFolderName;
+  RestoreLastFolder();
   SetMainScreenTexts(&g_reader.versionText, &g_reader.folderName);
   DrawMainScreen();
   ShowAboutBox();

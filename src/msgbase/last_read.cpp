@@ -86,6 +86,16 @@ BaseFailure LoadLastRead(uint16_t folder, uint16_t count, LastReadRecord& record
   return failure;
 }
 
+std::vector<uint16_t> StoredLastReadPointers() {
+  std::vector<uint16_t> pointers;
+  DosFile f;
+  if (DosOpen(f, LastReadFileName(), kOpenReadDenyNone, kLastReadRecordSize) != kDosOk) return pointers;
+  LastReadRecord rec;
+  while (DosReadRecord(f, rec.raw.data()) == kDosOk) pointers.push_back(rec.Current());
+  DosClose(f);
+  return pointers;
+}
+
 // Losing the place in a folder is no reason to end the session: a record
 // that cannot be written (a full disk) is reported and reading goes on.
 BaseFailure SaveLastRead(uint16_t folder, const LastReadRecord& record) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <string>
+#include <vector>
 
 #include "msgbase/base_failure.h"
 #include "msgbase/records.h"
@@ -17,6 +18,9 @@ std::string UserFilePath();
 BaseFailure CreateLastReadFile(uint16_t currentMessage);
 // The folder's record, its current message corrected to 1..count.
 BaseFailure LoadLastRead(uint16_t folder, uint16_t count, LastReadRecord& record);
+// The stored current message of every folder, indexed by folder number (the
+// first word of each record, uncorrected); empty when the file is missing.
+std::vector<uint16_t> StoredLastReadPointers();
 // A record that cannot be written is reported and reading goes on; only a
 // file that cannot be opened is handed back.
 BaseFailure SaveLastRead(uint16_t folder, const LastReadRecord& record);

@@ -6,8 +6,19 @@
 // passes true: no status line change and no empty-folder box. MESSAGES.BRX
 // stays open for reading afterwards (g_folderDefinitionFile).
 #pragma once
+#include <cstdint>
 
 // True when a folder was chosen; false when the list was left with ESC (or
 // there is no defined folder), in which case the current folder is unchanged.
 // A chosen folder that does not open ends the program (exit code 2).
 bool SelectFolder(bool fromOtherCommand);
+
+// Makes folder `folder` current (number, name as its list entry, record)
+// when the reader can open it: defined, of a readable kind, with both of its
+// files; false leaves the current folder as it was. Nothing is shown.
+bool MakeFolderCurrent(uint16_t folder);
+// The current folder's name on the status line, as a choice shows it.
+void ShowCurrentFolder();
+// At start-up: the folder the user chose last (QXSTATE.Dat) becomes current
+// when it is still there to read; otherwise nothing changes ("None Defined").
+void RestoreLastFolder();

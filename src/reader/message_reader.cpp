@@ -16,6 +16,7 @@
 #include "reader/header_story.h"
 #include "reader/message_render.h"
 #include "reader/reader_keys.h"
+#include "reader/read_on.h"
 #include "screen/keyboard.h"
 #include "screen/screen_memory.h"
 #include "screen/screen_writer.h"
@@ -506,6 +507,17 @@ void MessageViewer() {
         top = bottom - kShownRows + 1;
         show();
         break;
+      case kKeySpace:
+        // Read on: the next page of the text, and after its last page
+        // the next message.
+        if (bottom < g_textRows) {
+          bottom = std::min(bottom + kShownRows, g_textRows);
+          top = bottom - kShownRows + 1;
+          show();
+          break;
+        }
+        g_reader.lastCommand = ReaderCommand::kReadOn;
+        return;
       case kKeyLeft:
         g_reader.lastCommand = ReaderCommand::kPrevious;
         return;
@@ -597,6 +609,13 @@ void ReadMessages(LastReadRecord& record) {
         break;
       case ReaderCommand::kNext:
         g_reader.SetCurrentMessage(n < count ? static_cast<uint16_t>(n + 1) : 1);
+        break;
+      case ReaderCommand::kReadOn:
+        if (n < count) {
+          g_reader.SetCurrentMessage(static_cast<uint16_t>(n + 1));
+        } else if (ReadOnToNextFolder()) {
+          g_positionShown = false;  // the status line was drawn afresh
+        }
         break;
       case ReaderCommand::kGoTo: {
         // A number outside the folder keeps the message on the screen.

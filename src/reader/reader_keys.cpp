@@ -6,6 +6,7 @@ constexpr ReaderKeyHelp kKeys[] = {
     {{kKeyUp, kKeyDown, kKeyPgUp, kKeyPgDn}, "Up, Down, PgUp, PgDn", "scroll the message"},
     {{kKeyHome, kKeyEnd}, "Home, End", "the start and the end of the text"},
     {{kKeyLeft, kKeyRight}, "Left, Right", "previous and next message"},
+    {{' '}, "Space", "page down, then the next message or unread folder"},
     {{'I'}, "I", "go to a message number"},
     {{'-', '+'}, "-, +", "the message this one answers, its first reply"},
     {{'D'}, "D", "details: every header field and control line"},

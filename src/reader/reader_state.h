@@ -26,6 +26,7 @@ enum class ReaderCommand : uint8_t {
   kNext,      // show the next message
   kGoTo,      // ask for a message number and show it
   kFollow,    // show the message a reply-chain key made current
+  kReadOn,    // the next message, or past the folder's last the next folder with unread mail
 };
 
 struct ReaderState {

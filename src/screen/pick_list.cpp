@@ -44,7 +44,8 @@ void PickList(const std::vector<std::string>& entries, int entryWidth, int start
            [&entries](int i) { return entries[static_cast<size_t>(i)]; }, entryWidth, startPosition);
 }
 
-void PickList(const PickCount& rowCount, const PickRow& row, int entryWidth, int startPosition) {
+void PickList(const PickCount& rowCount, const PickRow& row, int entryWidth, int startPosition,
+              const std::vector<KeyCode>& alsoEnd) {
   int count = rowCount();
   if (count <= 0) {
     PickListKey = kKeyEsc;
@@ -97,6 +98,7 @@ void PickList(const PickCount& rowCount, const PickRow& row, int entryWidth, int
     draw();
     key = ReadKey();
     if (key == kKeyEnter || key == kKeyEsc) break;
+    if (std::find(alsoEnd.begin(), alsoEnd.end(), key) != alsoEnd.end()) break;
     switch (key) {
       case kKeyUp:
       case kKeyWheelUp:

@@ -21,4 +21,8 @@ void PickList(const std::vector<std::string>& entries, int entryWidth, int start
 // counted from 0, for 0 <= i < count().
 using PickCount = std::function<int()>;
 using PickRow = std::function<std::string(int)>;
-void PickList(const PickCount& count, const PickRow& row, int entryWidth, int startPosition);
+// Keys in `alsoEnd` end the list as ESC and Enter do (PickListKey names the
+// key, PickListChoice the position of the bar), for a caller that acts on
+// them and shows the list again.
+void PickList(const PickCount& count, const PickRow& row, int entryWidth, int startPosition,
+              const std::vector<KeyCode>& alsoEnd = {});

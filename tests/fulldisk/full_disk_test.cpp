@@ -104,6 +104,9 @@ std::string Differences(const TreeState& before, const TreeState& after, bool la
     const std::string base = badfiles::Base(rel);
     if (base.rfind("QXD", 0) == 0) continue;
     if (base == "QXLRP.DAT" && !lastReadKept) continue;
+    // The folder a run chooses is recorded for the next session, disk full
+    // or not; a part of it left behind would show as a file that appeared.
+    if (base == "QXSTATE.DAT") continue;
     auto it = before.find(rel);
     if (it == before.end()) {
       faults += rel + " appeared\n";

@@ -64,6 +64,8 @@ class ReadingScenario : public ::testing::Test {
   fs::path HeaderFile(int folder) const { return bbs_ / "MSG" / AreaDir(folder) / Name("MSGH", folder); }
   fs::path TextFile(int folder) const { return bbs_ / "MSG" / AreaDir(folder) / Name("MSGT", folder); }
   fs::path LastReadFile() const { return bbs_ / "QXLRP.Dat"; }
+  fs::path SessionStateFile() const { return scenario_.SessionStateFile(); }
+  void KeepSessionState() { scenario_.KeepSessionState(); }
 
   // Runs the program with the key script; every run starts a new snapshot
   // directory, so names may repeat between runs.

@@ -115,6 +115,7 @@ TEST(Menu, ArrowsVisitEveryMenuAndF1ShowsEachHelp) {
   const HelpCase cases[] = {
       {"", "This will give you a little info"},
       {"<Down>", "This will allow you to select a folder"},
+      {"<Down>", "TAB in the list shows message counts"},
       {"<Down> <Down>", "deleted until TRIMBAS is run"},
       {"<Down> <Down> <Down>", "if it has been deleted with Tobrind"},
       {"<Down> <Down> <Down> <Down>", "return you to the prevous menu"},
@@ -122,6 +123,7 @@ TEST(Menu, ArrowsVisitEveryMenuAndF1ShowsEachHelp) {
       {"<Right>", "This allows you to enter a message in the"},
       {"<Right> <Down>", "This allows you to reply to the current message"},
       {"<Right> <Right>", "This will allow you read the messages in the"},
+      {"<Right> <Right>", "SPACE reads on, then to the next unread folder"},
       {"<Right> <Right> <Down>", "This will scan for new mail addressed to you"},
       {"<Right> <Right> <Right>", "message to another folder"},
       {"<Right> <Right> <Right> <Down>", "This will copy the current message to a file"},

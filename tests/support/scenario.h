@@ -246,6 +246,13 @@ class Scenario {
   // defaults and may replace them; an empty value removes the variable.
   RunResult Run(const std::string& script, const std::vector<std::string>& args = {},
                 const std::vector<std::pair<std::string, std::string>>& extraEnv = {}) {
+    // The program starts in the folder its last session chose (QXSTATE.Dat):
+    // every run starts as a first session ("None Defined") unless a test
+    // follows one session into the next.
+    if (!keepSessionState_) {
+      std::error_code ec;
+      std::filesystem::remove(SessionStateFile(), ec);
+    }
     const auto scriptPath = root_ / ("keys" + std::to_string(++runs_) + ".txt");
     std::ofstream(scriptPath, std::ios::binary) << script;
     std::map<std::string, std::string> env = InheritedEnvironment();
@@ -265,6 +272,10 @@ class Scenario {
     return RunProgram(argv, env, root_);
   }
 
+  // Lets the next runs start where the previous one left the user.
+  void KeepSessionState() { keepSessionState_ = true; }
+  std::filesystem::path SessionStateFile() const { return Bbs() / "QXSTATE.Dat"; }
+
   Snapshot Snap(const std::string& name) const { return ReadSnapshot(Snapshots(), name); }
   // The bytes of a file; a relative path is taken inside the BBS directory.
   std::string FileBytes(const std::filesystem::path& path) const {
@@ -275,6 +286,7 @@ class Scenario {
   std::filesystem::path root_;
   RunResult demoResult_;
   int runs_ = 0;
+  bool keepSessionState_ = false;
 };
 
 }  // namespace scenario
