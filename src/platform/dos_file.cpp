@@ -390,13 +390,18 @@ int DosRecordCount(DosFile& f, uint32_t& records) {
   return kDosOk;
 }
 
-int DosRead(DosFile& f, void* buffer, size_t n, size_t& got) {
+namespace {
+
+// Reads until n bytes, the end of the file or an error; at < 0 reads at the
+// file position, otherwise at that byte.
+int ReadFully(DosFile& f, int64_t at, void* buffer, size_t n, size_t& got) {
   got = 0;
   if (f.fd < 0) return kDosInvalidHandle;
   if (!CanRead(f)) return kDosAccessDenied;
   auto* p = static_cast<unsigned char*>(buffer);
   while (got < n) {
-    ssize_t r = read(f.fd, p + got, n - got);
+    const ssize_t r = at < 0 ? read(f.fd, p + got, n - got)
+                             : pread(f.fd, p + got, n - got, static_cast<off_t>(at) + static_cast<off_t>(got));
     if (r < 0) {
       if (errno == EINTR) continue;
       return DosErrorFromErrno(errno);
@@ -407,22 +412,14 @@ int DosRead(DosFile& f, void* buffer, size_t n, size_t& got) {
   return kDosOk;
 }
 
+}  // namespace
+
+int DosRead(DosFile& f, void* buffer, size_t n, size_t& got) { return ReadFully(f, -1, buffer, n, got); }
+
 int DosReadAt(DosFile& f, uint64_t bytePosition, void* buffer, size_t n, size_t& got) {
   got = 0;
-  if (f.fd < 0) return kDosInvalidHandle;
-  if (!CanRead(f)) return kDosAccessDenied;
-  if (bytePosition > static_cast<uint64_t>(INT64_MAX)) return kDosAccessDenied;
-  auto* p = static_cast<unsigned char*>(buffer);
-  while (got < n) {
-    ssize_t r = pread(f.fd, p + got, n - got, static_cast<off_t>(bytePosition + got));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno);
-    }
-    if (r == 0) break;
-    got += static_cast<size_t>(r);
-  }
-  return kDosOk;
+  if (bytePosition > static_cast<uint64_t>(INT64_MAX)) return f.fd < 0 ? kDosInvalidHandle : kDosAccessDenied;
+  return ReadFully(f, static_cast<int64_t>(bytePosition), buffer, n, got);
 }
 
 int DosReadRecord(DosFile& f, void* record) {

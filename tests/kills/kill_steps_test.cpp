@@ -19,6 +19,7 @@
 
 #include "scenario/writing_support.h"
 #include "stress/base_check.h"
+#include "stress/key_steps.h"
 #include "support/fault_inject.h"
 
 namespace {
@@ -27,13 +28,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using base_check::StoredMessage;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\" "; }
-std::string Pick(int position) {
-  std::string keys = "<Alt-F> ";
-  for (int i = 1; i < position; ++i) keys += "<Down> ";
-  return keys + "<Enter> ";
-}
-std::string Jump(int n) { return "<Alt-B> \"I\" " + Quoted(std::to_string(n)) + "<Enter> "; }
+using key_steps::Jump;
+using key_steps::Pick;
+using key_steps::Quoted;
 std::string Enter(const std::string& token) {
   return "<Alt-P> \"n\" <Down> \"Bob\" <Down> " + Quoted("Kill " + token) + "<Enter> \"Y\" " +
          Quoted("TOK:" + token) + "<Alt-S> ";

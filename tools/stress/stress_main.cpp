@@ -35,6 +35,7 @@
 
 #include "msgbase/records.h"
 #include "stress/base_check.h"
+#include "stress/key_steps.h"
 
 extern char** environ;
 
@@ -71,13 +72,9 @@ std::vector<MsgHeader> Headers(const std::string& path) {
   return out;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\" "; }
-std::string Pick(int position) {
-  std::string keys = "<Alt-F> ";
-  for (int i = 1; i < position; ++i) keys += "<Down> ";
-  return keys + "<Enter> ";
-}
-std::string Jump(int n) { return "<Alt-B> \"I\" " + Quoted(std::to_string(n)) + "<Enter> "; }
+using key_steps::Jump;
+using key_steps::Pick;
+using key_steps::Quoted;
 
 const char* const kMenuHeader = "<Esc> <Left> <Enter> ";
 const char* const kMenuDelete = "<Esc> <Down> <Down> <Enter> <Esc> ";  // the menu opens again after Delete
