@@ -65,7 +65,8 @@ constexpr Command kCommands[] = {
        "SPACE reads on, then to the next unread folder"}},
      [](LastReadRecord& r) { ReadMessages(r); }},
     {{3, 2}, " Scan for mail ALT-S ", kKeyAltA, kKeyAltA, kRunAndStay, kMenuAgain,
-     {18, 65, 9, {"This will scan for new mail addressed to you"}}, [](LastReadRecord&) { ScanForMail(); }},
+     {18, 65, 10, {"This will scan for new mail addressed to you", "ENTER in the list reads the message"}},
+     [](LastReadRecord&) { ScanForMail(); }},
     // The message list has no menu entry (and so no help): hot key only.
     {{3, 3}, nullptr, kKeyAltH, kKeyAltH, kRunDirectAndLeave, kMenuAgain, {},
      [](LastReadRecord& r) { MessageList(r); }},

@@ -1,6 +1,7 @@
 #include "browse/mail_scan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -8,8 +9,11 @@
 
 #include "screen/main_screen.h"
 #include "msgbase/bbs_config.h"
+#include "msgbase/last_read.h"
 #include "msgbase/message_base.h"
+#include "reader/folder_select.h"
 #include "reader/reader_state.h"
+#include "reader/session_state.h"
 #include "platform/ascii_case.h"
 #include "stops/stops.h"
 #include "platform/scrub.h"
@@ -106,6 +110,7 @@ std::vector<ScanLine> BuildLines(const std::vector<MailScanEntry>& entries) {
     MsgHeader h = DecodeMsgHeader(stored);
     ScanLine line;
     line.folderName = e.folderName;
+    line.folder = e.folder;
     line.message = e.message;
     line.from = std::move(h.FromName);
     line.to = std::move(h.ToName);
@@ -148,31 +153,93 @@ void RequeueFirst(KeyCode key) {
   for (KeyCode k : rest) StuffKey(k);
 }
 
-void ShowList(const std::vector<ScanLine>& lines) {
+// The page that shows message line `line` (a message line is on one page).
+size_t PageOf(const std::vector<std::vector<size_t>>& pages, size_t line) {
+  for (size_t p = 0; p < pages.size(); ++p)
+    if (std::find(pages[p].begin(), pages[p].end(), line) != pages[p].end()) return p;
+  return 0;
+}
+
+// Shows the list until a key ends it; the message line Enter chose, or
+// lines.size() when another key ended the list (that key stays queued).
+size_t ShowList(const std::vector<ScanLine>& lines) {
   SaveScreen(2);
   BlankArea(1, 2, kScreenColumns, kLastListRow, 0, 0);
   PutText(1, 2, 14, 1, kHeading);
   const auto pages = ScanPageRows(lines, kLastListRow - kFirstListRow + 1);
+  const auto firstMessage = std::find_if(lines.begin(), lines.end(), [](const ScanLine& l) { return !l.folderLine; });
+  // With every message received since it was counted there is nothing to
+  // choose: the pages still turn, any other key ends the list.
+  const bool choosable = firstMessage != lines.end();
+  size_t bar = static_cast<size_t>(firstMessage - lines.begin());
   size_t page = 0;
+  size_t chosen = lines.size();
   for (;;) {
     DrawPage(lines, pages[page]);
-    if (pages.size() == 1) {
+    if (choosable) {
+      const auto& rows = pages[page];
+      const int row = kFirstListRow + static_cast<int>(std::find(rows.begin(), rows.end(), bar) - rows.begin());
+      RecolourArea(1, row, kScreenColumns, row, 0, 2);
+    } else if (pages.size() == 1) {
       // The key is left queued: ESC then opens the menu, a hot key runs.
       WaitForKey();
       break;
     }
     const KeyCode key = ReadKey();
-    if (key == kKeyPgDn) {
-      if (page + 1 < pages.size()) ++page;
-    } else if (key == kKeyPgUp) {
-      if (page > 0) --page;
-    } else {
+    if (key == kKeyEnter && choosable) {
+      chosen = bar;
+      break;
+    }
+    if (key != kKeyUp && key != kKeyDown && key != kKeyPgDn && key != kKeyPgUp) {
       RequeueFirst(key);
       break;
+    }
+    if (choosable) {
+      bar = MoveScanBar(lines, pages, bar, key);
+      page = PageOf(pages, bar);
+    } else if (key == kKeyPgDn && page + 1 < pages.size()) {
+      ++page;
+    } else if (key == kKeyPgUp && page > 0) {
+      --page;
     }
   }
   RestoreScreen(2);
   DropScreen(2);
+  return chosen;
+}
+
+// The message chosen with Enter: its folder becomes current as a choice in
+// the folder list makes it (the status line names it, the next session
+// starts there), the folder's last-read record names the message, and the
+// reader goes to it. Inside the reader the reader itself goes on with it;
+// from the idle screen the dispatcher goes on to the reader.
+void ReadChosen(const ScanLine& line) {
+  if (!MakeFolderCurrent(line.folder)) return;
+  // The status line as the main screen draws it.
+  BlankArea(19, 25, 59, 25, 1, 4);
+  PutText(19, 25, 14, 4, g_reader.folderName);
+  StoreFolderOf(g_reader.userName, g_reader.folderNumber);
+  FolderFiles files;
+  if (!OpenFolder(g_reader.folderNumber, files)) {
+    StopOnFailure(files.failure);
+    StopProgram(StopId::kOpenArea);
+  }
+  g_reader.messageCount = HeaderCount(files);
+  StopOnFailure(files.failure);
+  CloseFolder(files);
+  // A first session has no last-read file until a folder is chosen.
+  StopOnFailure(CreateLastReadFile(g_reader.CurrentMessage()));
+  StopOnFailure(LoadLastRead(g_reader.folderNumber, g_reader.messageCount, g_reader.lastRead));
+  if (line.message <= g_reader.messageCount) g_reader.SetCurrentMessage(line.message);
+  StopOnFailure(SaveLastRead(g_reader.folderNumber, g_reader.lastRead));
+  const bool insideReader =
+      g_reader.lastCommand == ReaderCommand::kRunning || g_reader.lastCommand == ReaderCommand::kMenuOpen;
+  if (insideReader) {
+    g_reader.lastCommand = ReaderCommand::kFollow;
+  } else {
+    g_reader.menuChoice = {3, 1};
+    g_reader.lastKey = 0;
+  }
 }
 
 // The name key in its stored byte order, as one word to compare.
@@ -297,6 +364,47 @@ std::vector<std::vector<size_t>> ScanPageRows(const std::vector<ScanLine>& lines
   return pages;
 }
 
+size_t MoveScanBar(const std::vector<ScanLine>& lines, const std::vector<std::vector<size_t>>& pages, size_t bar,
+                   KeyCode key) {
+  auto isMessage = [&lines](size_t i) { return i < lines.size() && !lines[i].folderLine; };
+  if (key == kKeyDown || key == kKeyUp) {
+    const bool down = key == kKeyDown;
+    for (size_t i = bar; down ? i + 1 < lines.size() : i > 0;) {
+      i = down ? i + 1 : i - 1;
+      if (isMessage(i)) return i;
+    }
+    return bar;
+  }
+  if (key != kKeyPgDn && key != kKeyPgUp) return bar;
+  const size_t page = PageOf(pages, bar);
+  const bool down = key == kKeyPgDn;
+  if (down ? page + 1 >= pages.size() : page == 0) {
+    // No page to turn to: the last or the first message line.
+    if (down) {
+      for (size_t i = lines.size(); i > 0; --i)
+        if (isMessage(i - 1)) return i - 1;
+    } else {
+      for (size_t i = 0; i < lines.size(); ++i)
+        if (isMessage(i)) return i;
+    }
+    return bar;
+  }
+  const auto& from = pages[page];
+  const auto& to = pages[down ? page + 1 : page - 1];
+  const size_t row = static_cast<size_t>(std::find(from.begin(), from.end(), bar) - from.begin());
+  size_t best = bar;
+  size_t bestDistance = SIZE_MAX;
+  for (size_t r = 0; r < to.size(); ++r) {
+    if (!isMessage(to[r])) continue;
+    const size_t distance = r > row ? r - row : row - r;
+    if (distance < bestDistance) {
+      best = to[r];
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
 std::vector<std::vector<ScanLine>> PaginateScanLines(const std::vector<ScanLine>& lines, int rowsPerPage) {
   std::vector<std::vector<ScanLine>> pages;
   for (const std::vector<size_t>& rows : ScanPageRows(lines, rowsPerPage)) {
@@ -332,12 +440,13 @@ void ScanForMail() {
 
   FillFolderNames(entries);
   std::vector<ScanLine> lines = BuildLines(entries);
-  ShowList(lines);
+  const size_t chosen = ShowList(lines);
+  g_reader.menuChoice.menu = 0;
+  if (chosen < lines.size()) ReadChosen(lines[chosen]);
   for (auto& l : lines) {
     WipeString(l.from);
     WipeString(l.to);
     WipeString(l.subject);
   }
   ScrubFreeMemory();
-  g_reader.menuChoice.menu = 0;
 }

@@ -1,8 +1,10 @@
 // Scan for mail: every message of the message base addressed to the user
 // and not yet received, found through the recipient index MSGFAST.BBS and
 // confirmed against its header, listed under folder headings in index
-// order. Any key but PgDn/PgUp ends the list and stays queued for whoever
-// reads the keyboard next. The current folder and message are left alone.
+// order. A bar over the message lines moves with Up, Down, PgUp and PgDn;
+// Enter makes the message's folder current and reads the message. Any other
+// key ends the list and stays queued for whoever reads the keyboard next;
+// the current folder and message are then left alone.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "msgbase/folder_files.h"
 #include "msgbase/records.h"
 #include "platform/dos_file.h"
+#include "screen/keyboard.h"
 
 struct MailScanEntry {
   uint16_t message = 0;
@@ -26,6 +29,7 @@ void ScanForMail();
 struct ScanLine {
   bool folderLine = false;
   std::string folderName;
+  uint16_t folder = 0;
   uint16_t message = 0;
   std::string from, to, subject;
 };
@@ -37,6 +41,15 @@ std::vector<std::vector<ScanLine>> PaginateScanLines(const std::vector<ScanLine>
 // The same pages as positions in `lines`, so that the list draws a page
 // without copying the rows of every page first.
 std::vector<std::vector<size_t>> ScanPageRows(const std::vector<ScanLine>& lines, int rowsPerPage);
+
+// Where a key moves the bar, which stands on message line `bar` of `lines`
+// laid out in `pages` (folder lines are headings and never carry it). Up
+// and Down: the message line before or after; PgDn and PgUp: the message
+// line nearest the bar's row on the next or previous page, the last or
+// first message line from the last or first page. Other keys, and a key
+// with nowhere to go, leave it where it is.
+size_t MoveScanBar(const std::vector<ScanLine>& lines, const std::vector<std::vector<size_t>>& pages, size_t bar,
+                   KeyCode key);
 
 // Calls onMatch for every whole record of the index, from its current
 // position to its end, whose name key is `key`. The index is read in blocks

@@ -256,6 +256,11 @@ void RefreshDeletedLabel() {
   CloseFolder(files);
 }
 
+// A command run from the reader that chose a message to read (Enter in the
+// mail scan) made it current, perhaps in another folder, and said so with
+// kFollow: the reader goes on with it rather than with the one it showed.
+bool CommandChoseMessage() { return g_reader.lastCommand == ReaderCommand::kFollow; }
+
 // Runs the pair through the dispatcher as if chosen, and puts the current
 // message number back: a reply or a scan must not move the reader.
 void RunFromReader(MenuChoice pair) {
@@ -265,7 +270,7 @@ void RunFromReader(MenuChoice pair) {
   g_reader.lastCommand = ReaderCommand::kRunning;
   g_reader.menuChoice = pair;
   g_link.runChoice(g_reader.lastRead);
-  g_reader.SetCurrentMessage(remembered);
+  if (!CommandChoseMessage()) g_reader.SetCurrentMessage(remembered);
 }
 
 // DEL and INS: the flag of the message on the screen, written in place.
@@ -290,6 +295,11 @@ bool ReaderMenu() {
   const uint16_t folder = g_reader.folderNumber;
   g_reader.lastCommand = ReaderCommand::kMenuOpen;
   const bool endsReader = g_link.openMenu(g_reader.lastRead);
+  if (CommandChoseMessage()) {
+    // The screen is the reader's, with the chosen folder on the status line.
+    DropScreen(3);
+    return true;
+  }
   g_reader.SetCurrentMessage(remembered);
   if (endsReader) {
     QuitReader();
@@ -319,6 +329,10 @@ bool RunReaderKey(const ReaderKeyCommand& command) {
       return false;
     case ReaderKeyUse::kRunAndStay:
       RunFromReader(command.pair);
+      if (CommandChoseMessage()) {
+        DropScreen(3);
+        return true;
+      }
       RestoreScreen(3);
       DropScreen(3);
       SelectView(kReaderView);

@@ -6,7 +6,8 @@
 // each message is rendered, before the user sees it. The reader sits below
 // the command table: which keys start commands, and the way to run them, are
 // handed to it once at start-up (ConnectReader). A command started from the
-// reader gets the current message number put back afterwards.
+// reader gets the current message number put back afterwards, unless it
+// chose a message to read (ReaderCommand::kFollow): the reader goes on there.
 #pragma once
 #include <cstdint>
 

@@ -25,7 +25,7 @@ enum class ReaderCommand : uint8_t {
   kPrevious,  // show the previous message
   kNext,      // show the next message
   kGoTo,      // ask for a message number and show it
-  kFollow,    // show the message a reply-chain key made current
+  kFollow,    // show the message a reply-chain key, or a command run from the reader, made current
   kReadOn,    // the next message, or past the folder's last the next folder with unread mail
 };
 

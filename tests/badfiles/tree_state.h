@@ -106,7 +106,9 @@ class Checker {
       }
       const FileState& old = it->second;
       if (now.directory || (old.size == now.size && old.bytes == now.bytes)) continue;
-      if (base == "QXLRP.DAT") continue;
+      // The program's own files: the last-read file and the session state
+      // (a mail scan's Enter chooses a folder as the folder list does).
+      if (base == "QXLRP.DAT" || base == "QXSTATE.DAT") continue;
       if (IsHeaderFile(base)) {
         CheckHeaders(rel, old, now);
       } else if (IsTextFile(base)) {

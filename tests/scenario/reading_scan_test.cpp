@@ -36,8 +36,9 @@ TEST_F(ScanScenario, ListsTheUnreceivedMailFolderByFolder) {
   EXPECT_EQ(Attr("scan", 1, 2), 0x1E);
   EXPECT_EQ(Attr("scan", 1, 3), 0x1F);
   EXPECT_EQ(Attr("scan", 80, 3), 0x1F);
-  EXPECT_EQ(Attr("scan", 1, 4), 0x0F);
-  EXPECT_EQ(Attr("scan", 2, 4), 0x00);
+  // Row 4 carries the bar; the other message lines keep their colours.
+  EXPECT_EQ(Attr("scan", 1, 5), 0x0F);
+  EXPECT_EQ(Attr("scan", 2, 5), 0x00);
   // The status line stays.
   EXPECT_EQ(At("scan", 2, 25, 16), "Current Folder :");
 }
@@ -51,10 +52,11 @@ TEST_F(ScanScenario, TheKeyThatEndsTheListStaysQueued) {
 }
 
 TEST_F(ScanScenario, FromTheReaderPositionIsKept) {
-  Run(ChooseFolder(2) + "<Alt-B> <Right> @snap before <Alt-A> @snap scan <Down> @snap after <Right> @snap next");
+  Run(ChooseFolder(2) + "<Alt-B> <Right> @snap before <Alt-A> @snap scan <Home> <Down> @snap after <Right> @snap next");
   EXPECT_EQ(At("before", 65, 2, 4), "2/2 ");
   EXPECT_EQ(At("scan", 1, 2, 3), "No.");
-  // The key went to the reader: Down scrolled the same message.
+  // Home ended the list and went to the reader, then Down scrolled the
+  // same message.
   EXPECT_EQ(At("after", 65, 2, 4), "2/2 ");
   EXPECT_EQ(At("after", 13, 4, 17), "Your access level");
   EXPECT_EQ(At("after", 1, 5, 15), std::string(15, ' '));
@@ -117,7 +119,7 @@ TEST_F(ScanScenario, ItemsAreCutAtTheNextColumn) {
 TEST_F(ScanScenario, LongListsArePaged) {
   for (int i = 1; i <= 30; ++i) AddMessage(10, "Sender " + std::to_string(i), kUser, "Mail", "Text\r");
   // 11 rows of the demo's mail, then 30 more in Announcements: 41 rows.
-  Run("<Alt-A> @snap p1 <PgDn> @snap p2 <PgDn> @snap p2b <PgUp> @snap p1b <Down> @snap gone");
+  Run("<Alt-A> @snap p1 <PgDn> @snap p2 <PgDn> @snap p2b <PgUp> @snap p1b <Left> @snap gone");
   EXPECT_EQ(At("p1", 1, 13, 30), "2    Sysop              Ann Re");
   EXPECT_EQ(At("p1", 1, 24, 14), "13   Sender 11");
   // The next page begins with the folder it continues.
@@ -128,7 +130,7 @@ TEST_F(ScanScenario, LongListsArePaged) {
   EXPECT_EQ(Row("p2", 23), std::string(80, ' '));
   EXPECT_EQ(Row("p2b", 4), Row("p2", 4));
   EXPECT_EQ(Row("p1b", 24), Row("p1", 24));
-  // Any other key ends the list; the idle screen ignores Down.
+  // Any other key ends the list; the idle screen ignores Left.
   EXPECT_EQ(At("gone", 3, 1, 8), "Vantorra");
   EXPECT_EQ(Row("gone", 10), std::string(80, '?'));
 }

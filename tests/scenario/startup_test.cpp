@@ -125,6 +125,7 @@ TEST(Menu, ArrowsVisitEveryMenuAndF1ShowsEachHelp) {
       {"<Right> <Right>", "This will allow you read the messages in the"},
       {"<Right> <Right>", "SPACE reads on, then to the next unread folder"},
       {"<Right> <Right> <Down>", "This will scan for new mail addressed to you"},
+      {"<Right> <Right> <Down>", "ENTER in the list reads the message"},
       {"<Right> <Right> <Right>", "message to another folder"},
       {"<Right> <Right> <Right> <Down>", "This will copy the current message to a file"},
       {"<Right> <Right> <Right> <Down> <Down>", "This will print the current message to printer"},
