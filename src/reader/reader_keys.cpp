@@ -19,6 +19,8 @@ constexpr ReaderKeyHelp kKeys[] = {
     {{kKeyAltC}, "Alt-C", "copy to a file"},
     {{kKeyAltI}, "Alt-I", "print"},
     {{kKeyAltH}, "Alt-H", "list the folder's messages and pick one"},
+    {{kKeyAltE}, "Alt-E", "search the messages for a text"},
+    {{'N'}, "N", "the next match of the search"},
     {{kKeyAltF}, "Alt-F", "choose another folder"},
     {{kKeyEsc}, "ESC", "the menu"},
     {{kKeyAltQ}, "Alt-Q", "leave the reader"},
