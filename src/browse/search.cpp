@@ -207,6 +207,8 @@ bool OpenMatchFolder(uint16_t folder, uint16_t message) {
   StopOnFailure(files.failure);
   CloseFolder(files);
   if (message > g_reader.messageCount) return false;
+  // A user who never chose a folder has no last-read file yet.
+  StopOnFailure(CreateLastReadFile(g_reader.CurrentMessage()));
   StopOnFailure(LoadLastRead(g_reader.folderNumber, g_reader.messageCount, g_reader.lastRead));
   g_reader.SetCurrentMessage(message);
   return true;
