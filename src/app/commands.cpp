@@ -6,6 +6,7 @@
 #include "browse/message_list.h"
 #include "browse/message_to_file.h"
 #include "browse/print_message.h"
+#include "browse/search.h"
 #include "reader/delete.h"
 #include "reader/folder_select.h"
 #include "writer/enter_message.h"
@@ -79,6 +80,12 @@ constexpr Command kCommands[] = {
     {{4, 3}, " Print Message    ALT-I ", kNoKey, kKeyAltI, kRunAndStay, kMenuAgain,
      {18, 65, 9, {"This will print the current message to printer"}},
      [](LastReadRecord& r) { PrintMessage(r.Current()); }},
+    // Enter in its list opens the reader at a match, as the message list does.
+    {{4, 4}, " Search Messages  ALT-E ", kKeyAltE, kKeyAltE, kRunDirectAndLeave, kMenuAgain,
+     {17, 66, 11,
+      {"This will find the messages whose From, To,", "Subject or text holds a text, in this folder",
+       "or in all folders; N in the reader: next match"}},
+     [](LastReadRecord& r) { SearchMessages(r); }},
     {{5, 1}, " Header ", kNoKey, kNoKey, kNone, kMenuAgain,
      {18, 65, 10, {"This allows you to change the current message", "header details"}},
      [](LastReadRecord& r) { HeaderEdit(r.Current()); }},

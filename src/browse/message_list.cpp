@@ -15,8 +15,6 @@
 #include "screen/windows.h"
 #include "stops/stops.h"
 
-namespace {
-
 // The title bar as the main screen draws it, as one row of text.
 std::string TitleBarText() {
   std::string bar(80, ' ');
@@ -28,6 +26,8 @@ std::string TitleBarText() {
   place(68, "Quenlow");
   return bar;
 }
+
+namespace {
 
 // The headers of the folder, read a window at a time as the pick list asks
 // for rows: the first page costs a few kilobytes however long the folder is,

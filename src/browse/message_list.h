@@ -13,3 +13,6 @@ void MessageList(LastReadRecord& record);
 // The list line of message m: number, sender, recipient, first 30
 // characters of the subject, 71 characters in all.
 std::string MessageListLine(uint16_t m, const MsgHeader& header);
+// The main screen's title bar as one row of 80 characters, for the lists
+// that cover the screen.
+std::string TitleBarText();

@@ -9,6 +9,7 @@
 #include "msgbase/message_base.h"
 #include "reader/reader_state.h"
 #include "platform/ascii_case.h"
+#include "browse/search.h"
 #include "platform/dos_time.h"
 #include "platform/scrub.h"
 #include "reader/delete.h"
@@ -444,6 +445,22 @@ bool FollowChain(bool toAnswered) {
   return false;
 }
 
+// N: the next match of the last search; false (a box says so) when there
+// is none left.
+bool GoToNextMatch() {
+  SelectScreen();
+  bool newFolder = false;
+  if (TakeNextMatch(newFolder)) {
+    if (newFolder) g_positionShown = false;  // the status line was drawn afresh
+    g_reader.lastCommand = ReaderCommand::kFollow;
+    return true;
+  }
+  MessageBox(19, 10, 14, 4, 9, " No more matches - Press any key to continue ");
+  SelectView(kReaderView);
+  RefreshStep();
+  return false;
+}
+
 // F1: the reader's keys.
 void ShowReaderKeys() {
   SelectScreen();
@@ -559,6 +576,9 @@ void MessageViewer() {
       case '-':
       case '+':
         if (FollowChain(key == '-')) return;
+        break;
+      case 'N':
+        if (GoToNextMatch()) return;
         break;
       case kKeyF1:
         ShowReaderKeys();

@@ -19,6 +19,7 @@ constexpr ReaderKeyHelp kKeys[] = {
     {{kKeyAltC}, "Alt-C", "copy to a file"},
     {{kKeyAltI}, "Alt-I", "print"},
     {{kKeyAltH}, "Alt-H", "list the folder's messages and pick one"},
+    {{kKeyAltE, 'N'}, "Alt-E, N", "search the messages, go to the next match"},
     {{kKeyAltF}, "Alt-F", "choose another folder"},
     {{kKeyEsc}, "ESC", "the menu"},
     {{kKeyAltQ}, "Alt-Q", "leave the reader"},

@@ -30,6 +30,7 @@ TEST(CommandTable, MenuDefinitionEntries) {
       " Forward Message  ALT-O ",
       " Message to File  ALT-C ",
       " Print Message    ALT-I ",
+      " Search Messages  ALT-E ",
       "\\Edit",
       " Header ",
       " Text   ",
@@ -97,7 +98,7 @@ TEST(CommandTable, KeysStartTheirCommands) {
     int readerMenu, readerItem;  // 0: nothing in the reader
   } cases[] = {
       {kKeyAltB, 3, 1, 0, 0}, {kKeyAltA, 3, 2, 3, 2}, {kKeyAltF, 1, 2, 1, 2}, {kKeyAltX, 1, 6, 1, 6},
-      {kKeyAltP, 2, 1, 2, 1}, {kKeyAltH, 3, 3, 3, 3}, {kKeyAltS, 0, 0, 0, 0}, {kKeyAltR, 0, 0, 2, 2},
+      {kKeyAltP, 2, 1, 2, 1}, {kKeyAltH, 3, 3, 3, 3}, {kKeyAltE, 4, 4, 4, 4}, {kKeyAltS, 0, 0, 0, 0}, {kKeyAltR, 0, 0, 2, 2},
       {kKeyAltQ, 0, 0, 1, 5}, {kKeyAltO, 0, 0, 4, 1}, {kKeyAltC, 0, 0, 4, 2}, {kKeyAltI, 0, 0, 4, 3},
       {kKeyDel, 0, 0, 1, 3},  {kKeyIns, 0, 0, 1, 4},  {kKeyEsc, 0, 0, 0, 0},  {kNoKey, 0, 0, 0, 0},
   };

@@ -208,9 +208,11 @@ TEST_F(DetailsScenario, AChainLinkOutsideTheFolder) {
 }
 
 TEST_F(DetailsScenario, F1ListsTheReaderKeys) {
-  Run(ChooseFolder(1) + "<Alt-B> @snap before <F1> @snap keys <Esc> @snap after");
+  // The list is longer than its window: the rest is one PgDn away.
+  Run(ChooseFolder(1) + "<Alt-B> @snap before <F1> @snap keys <PgDn> @snap rest <Esc> @snap after");
   std::string all;
-  for (int y = 1; y <= 25; ++y) all += Row("keys", y) + "\n";
+  for (const char* snap : {"keys", "rest"})
+    for (int y = 1; y <= 25; ++y) all += Row(snap, y) + "\n";
   EXPECT_NE(all.find(" Reader keys "), std::string::npos) << all;
   const char* lines[] = {
       "Up, Down, PgUp, PgDn  scroll the message",

@@ -1,0 +1,31 @@
+// Case-insensitive matching of a typed text in CP437 message texts and
+// header fields. Letters are folded to one case: a..z with A..Z, and the
+// CP437 accented letters that have both cases in the code page (e with
+// acute, u and o and a with diaeresis, a with ring, ae, n with tilde,
+// c with cedilla). Accented letters without a capital in CP437 match only
+// themselves, as do all other bytes.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The byte's letter folded to its lower-case form; other bytes unchanged.
+uint8_t FoldCp437(uint8_t b);
+
+class TextMatcher {
+ public:
+  explicit TextMatcher(const std::string& text);
+  bool Empty() const { return folded_.empty(); }
+  // True when the text occurs in the `size` bytes at `data`.
+  bool FoundIn(const uint8_t* data, size_t size) const;
+  bool FoundIn(const std::string& s) const {
+    return FoundIn(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+  }
+
+ private:
+  std::string folded_;
+  // Horspool's shift for every raw byte, taken through its folded form, so
+  // that the scan never folds a byte it skips.
+  std::array<size_t, 256> shift_{};
+};

@@ -1,0 +1,66 @@
+// The search's matcher: case folded for ASCII and for the CP437 letters that
+// have both cases, every place in a text, and nothing beyond its bytes.
+#include "browse/search_match.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(SearchMatch, CaseTable) {
+  struct Case {
+    const char* typed;
+    std::string text;
+    bool found;
+  } cases[] = {
+      {"modem", "FOR SALE: 2400 baud MODEM", true},
+      {"MoDeM", "my modem", true},
+      {"modems", "my modem", false},
+      {"\x82t\x82", "L'\x90T\x90 dernier", true},       // e acute, both cases
+      {"\x90T\x90", "l'\x82t\x82", true},
+      {"\x81" "ber", "\x9A" "BER ALLES", true},          // u diaeresis
+      {"\x84rger", "\x8E" "RGER", true},              // a diaeresis
+      {"\x86s", "\x8F" "S", true},                    // a ring
+      {"\x91", "\x92", true},                         // ae
+      {"\x94l", "\x99L", true},                       // o diaeresis
+      {"ma\xA4" "ana", "MA\xA5" "ANA", true},         // n tilde
+      {"\x87" "a", "\x80" "A", true},                 // c cedilla
+      {"\x82", "e", false},                           // an accent is not its base letter
+      {"e", "\x90", false},
+      {"\x83", "A", false},                           // a circumflex has no capital here
+      {"[", "{", false},                              // only letters fold
+      {"@", "`", false},
+      {"abcab", "xxabcabcabx", true},                 // a shift past a partial match
+      {"aab", "aaab", true},
+      {"end", "the end", true},
+      {"the", "the end", true},
+      {"x", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(TextMatcher(c.typed).FoundIn(c.text), c.found) << c.text;
+  }
+}
+
+TEST(SearchMatch, LooksOnlyAtTheBytesGiven) {
+  const std::string text = "abc needle";
+  const TextMatcher m("needle");
+  EXPECT_TRUE(m.FoundIn(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  EXPECT_FALSE(m.FoundIn(reinterpret_cast<const uint8_t*>(text.data()), text.size() - 1));
+  // Zero bytes are text like any other.
+  const std::string withZero("ne\0edle needle", 14);
+  EXPECT_TRUE(m.FoundIn(withZero));
+}
+
+TEST(SearchMatch, FoldsEveryLetterPairBothWays) {
+  for (int b = 'A'; b <= 'Z'; ++b) EXPECT_EQ(FoldCp437(uint8_t(b)), FoldCp437(uint8_t(b - 'A' + 'a'))) << b;
+  const uint8_t pairs[][2] = {{0x80, 0x87}, {0x9A, 0x81}, {0x90, 0x82}, {0x8E, 0x84},
+                              {0x8F, 0x86}, {0x92, 0x91}, {0x99, 0x94}, {0xA5, 0xA4}};
+  int folded = 0;
+  for (const auto& p : pairs) EXPECT_EQ(FoldCp437(p[0]), FoldCp437(p[1])) << int(p[0]);
+  for (int b = 0; b < 256; ++b) folded += FoldCp437(uint8_t(b)) != b;
+  EXPECT_EQ(folded, 26 + 8);
+}
+
+}  // namespace
