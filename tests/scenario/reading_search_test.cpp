@@ -26,7 +26,7 @@ std::string Search(const std::string& typed, char scope) {
   return "<Alt-E> " + typed + " <Enter> \"" + std::string(1, scope) + "\" ";
 }
 
-class QuokkaScenario : public SearchScenario {
+class SearchWithAMatchInTwoFolders : public SearchScenario {
  protected:
   void SetUp() override {
     SearchScenario::SetUp();
@@ -37,7 +37,7 @@ class QuokkaScenario : public SearchScenario {
   }
 };
 
-TEST_F(QuokkaScenario, OneFolderAndAllFolders) {
+TEST_F(SearchWithAMatchInTwoFolders, OneFolderAndAllFolders) {
   RunResult r = Run(ChooseFolder(10) + Search("\"quokka\"", 'C') + "@snap here <Esc> " + Search("\"quokka\"", 'A') +
                     "@snap all <Esc> @snap idle");
   EXPECT_EQ(r.exitCode, 99);
@@ -94,7 +94,7 @@ TEST_F(SearchScenario, CaseOfAsciiAndCp437Letters) {
 
 // Enter opens the reader at the match, its folder current; N goes on to
 // the next match, into another folder, and says when there is none left.
-TEST_F(QuokkaScenario, EnterReadsTheMatchAndNGoesOn) {
+TEST_F(SearchWithAMatchInTwoFolders, EnterReadsTheMatchAndNGoesOn) {
   RunResult r = Run(Search("\"quokka\"", 'A') + "<Enter> @snap first \"N\" @snap second \"N\" @snap third \"N\" @snap none");
   EXPECT_EQ(r.exitCode, 99);
   const int n3 = HeaderCountOf(3);
@@ -113,7 +113,7 @@ TEST_F(QuokkaScenario, EnterReadsTheMatchAndNGoesOn) {
   EXPECT_EQ(bytes[128 * 10], 4);  // folder n is record n
 }
 
-TEST_F(QuokkaScenario, NoMatchAndNoSearch) {
+TEST_F(SearchWithAMatchInTwoFolders, NoMatchAndNoSearch) {
   RunResult r = Run(ChooseFolder(10) + Search("\"wombat\"", 'C') + "@snap nomatch <Space> <Alt-B> \"N\" @snap nosearch");
   EXPECT_EQ(r.exitCode, 99);
   EXPECT_EQ(At("nomatch", 17, 10, 58), " No message contains the text - Press any key to continue ");
