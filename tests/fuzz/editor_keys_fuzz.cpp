@@ -48,7 +48,7 @@ bool KnownCommand(uint8_t c) {
                   kEdPageDown, kEdEnter, kEdCtrlC, kEdHelp, kEdAbort, kEdSave, kEdEscape, kEdInsertChar,
                   kEdInsertFile, kEdInsertLine, kEdScrollUp, kEdBlockBegin, kEdBlockEnd, kEdBlockDelete,
                   kEdBlockMove, kEdBlockCopy, kEdSaveContinue, kEdJumpToLine, kEdFind, kEdWriteFile, kEdCtrlX,
-                  kEdFindAgain, kEdReflow, kEdDeleteToEnd})
+                  kEdFindAgain, kEdReflow, kEdDeleteToEnd, kEdUndo, kEdRedo})
       k.set(static_cast<size_t>(c));
     return k;
   }();
