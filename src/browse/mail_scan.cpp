@@ -219,14 +219,7 @@ void ReadChosen(const ScanLine& line) {
   BlankArea(19, 25, 59, 25, 1, 4);
   PutText(19, 25, 14, 4, g_reader.folderName);
   StoreFolderOf(g_reader.userName, g_reader.folderNumber);
-  FolderFiles files;
-  if (!OpenFolder(g_reader.folderNumber, files)) {
-    StopOnFailure(files.failure);
-    StopProgram(StopId::kOpenArea);
-  }
-  g_reader.messageCount = HeaderCount(files);
-  StopOnFailure(files.failure);
-  CloseFolder(files);
+  CountCurrentFolder();
   // A first session has no last-read file until a folder is chosen.
   StopOnFailure(CreateLastReadFile(g_reader.CurrentMessage()));
   StopOnFailure(LoadLastRead(g_reader.folderNumber, g_reader.messageCount, g_reader.lastRead));

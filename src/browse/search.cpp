@@ -198,14 +198,7 @@ bool OpenMatchFolder(uint16_t folder, uint16_t message) {
     if (!MakeFolderCurrent(folder)) return false;
     StoreFolderOf(g_reader.userName, folder);
   }
-  FolderFiles files;
-  if (!OpenFolder(g_reader.folderNumber, files)) {
-    StopOnFailure(files.failure);
-    StopProgram(StopId::kOpenArea);
-  }
-  g_reader.messageCount = HeaderCount(files);
-  StopOnFailure(files.failure);
-  CloseFolder(files);
+  CountCurrentFolder();
   if (message > g_reader.messageCount) return false;
   // A user who never chose a folder has no last-read file yet.
   StopOnFailure(CreateLastReadFile(g_reader.CurrentMessage()));

@@ -65,6 +65,17 @@ bool ReadableFolder(uint16_t folder, const FolderRecord& r) {
 
 }  // namespace
 
+void CountCurrentFolder() {
+  FolderFiles files;
+  if (!OpenFolder(g_reader.folderNumber, files)) {
+    StopOnFailure(files.failure);
+    StopProgram(StopId::kOpenArea);
+  }
+  g_reader.messageCount = HeaderCount(files);
+  StopOnFailure(files.failure);
+  CloseFolder(files);
+}
+
 void ShowCurrentFolder() {
   BlankArea(19, 25, 50, 25, 4, 4);
   PutText(19, 25, 14, 4, g_reader.folderName);

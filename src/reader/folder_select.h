@@ -17,6 +17,9 @@ bool SelectFolder(bool fromOtherCommand);
 // when the reader can open it: defined, of a readable kind, with both of its
 // files; false leaves the current folder as it was. Nothing is shown.
 bool MakeFolderCurrent(uint16_t folder);
+// Counts the current folder's messages into the reader state; a folder that
+// does not open ends the program (exit code 2).
+void CountCurrentFolder();
 // The current folder's name on the status line, as a choice shows it.
 void ShowCurrentFolder();
 // At start-up: the folder the user chose last (QXSTATE.Dat) becomes current

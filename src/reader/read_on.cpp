@@ -88,14 +88,7 @@ bool ReadOnToNextFolder() {
   // The status line as the main screen draws it, naming the new folder.
   BlankArea(19, 25, 59, 25, 1, 4);
   PutText(19, 25, 14, 4, g_reader.folderName);
-  FolderFiles files;
-  if (!OpenFolder(g_reader.folderNumber, files)) {
-    StopOnFailure(files.failure);
-    StopProgram(StopId::kOpenArea);
-  }
-  g_reader.messageCount = HeaderCount(files);
-  StopOnFailure(files.failure);
-  CloseFolder(files);
+  CountCurrentFolder();
   StopOnFailure(LoadLastRead(g_reader.folderNumber, g_reader.messageCount, g_reader.lastRead));
   if (next.firstUnread <= g_reader.messageCount) g_reader.SetCurrentMessage(next.firstUnread);
   return true;
