@@ -240,10 +240,17 @@ std::string ParamName(const ::testing::TestParamInfo<Param>& info) {
   return std::string(Cases()[info.param.bad].name) + "_" + Activities()[info.param.activity].name;
 }
 
+// Every case with every activity that can show something about it: root
+// reads a file whatever its mode, so the unreadable-file cases need another
+// user; a scan would read the whole giant index, which only costs time.
 std::vector<Param> AllParams() {
   std::vector<Param> all;
   for (size_t b = 0; b < Cases().size(); ++b) {
-    for (size_t a = 0; a < Activities().size(); ++a) all.push_back({b, a});
+    if (Cases()[b].needsNonRoot && geteuid() == 0) continue;
+    for (size_t a = 0; a < Activities().size(); ++a) {
+      if (Cases()[b].noScan && std::string(Activities()[a].name) == "Scan") continue;
+      all.push_back({b, a});
+    }
   }
   return all;
 }
@@ -253,8 +260,6 @@ class BadTree : public ::testing::TestWithParam<Param> {};
 TEST_P(BadTree, ProgramEndsCleanlyAndChangesOnlyItsOwn) {
   const BadCase& bad = Cases()[GetParam().bad];
   const Activity& activity = Activities()[GetParam().activity];
-  if (bad.needsNonRoot && geteuid() == 0) GTEST_SKIP() << "root reads every file whatever its mode";
-  if (bad.noScan && std::string(activity.name) == "Scan") GTEST_SKIP() << "a scan of the whole giant index";
   SCOPED_TRACE(std::string("bad-file case ") + bad.name + ", " + activity.name);
 
   scenario::Scenario s;
