@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t kMaxSequence = 24;  // longer than any key or wheel report
+constexpr size_t kMaxSequence = 24;  // longer than any key or any sound mouse report
 
 KeyEvent Char(uint8_t c) { return KeyEvent{false, c}; }
 KeyEvent Extended(uint8_t scan) { return KeyEvent{true, scan}; }
@@ -144,6 +144,27 @@ uint8_t UnicodeToCp437(char32_t cp) {
   return 0;
 }
 
+// One mouse report: the xterm button code (with the modifier bits), the
+// cell, press or release. Only a wheel notch and a left press are events.
+void MouseReport(int button, int column, int row, bool press, std::vector<KeyEvent>& out) {
+  constexpr int kModifierBits = 4 | 8 | 16;
+  constexpr int kMotion = 32, kWheel = 64;
+  button &= ~kModifierBits;
+  if (!press || (button & kMotion) != 0) return;
+  if ((button & ~3) == kWheel) {
+    if ((button & 3) == 0) out.push_back(Extended(kScanWheelUp));
+    if ((button & 3) == 1) out.push_back(Extended(kScanWheelDown));
+    return;
+  }
+  if (button == 0 && column >= 1 && row >= 1) {
+    KeyEvent click;
+    click.click = true;
+    click.column = column;
+    click.row = row;
+    out.push_back(click);
+  }
+}
+
 }  // namespace
 
 int EscapeDelayMs() {
@@ -165,8 +186,16 @@ void KeyDecoder::EmitHeldRaw(std::vector<KeyEvent>& out) {
   utf8Need_ = 0;
 }
 
+// ESC [ < (SGR) or ESC [ M (X10) has begun a mouse report.
+bool KeyDecoder::HoldingReport() const {
+  return held_.size() >= 3 && held_[1] == '[' && (held_[2] == '<' || held_[2] == 'M');
+}
+
 void KeyDecoder::Flush(std::vector<KeyEvent>& out) {
-  if (held_ == "\x1b") {
+  skipReport_ = false;
+  if (HoldingReport()) {
+    held_.clear();  // a report cut off: it never was a key
+  } else if (held_ == "\x1b") {
     out.push_back(Char(kKeyEsc));
     held_.clear();
   } else if (held_ == "\x1bO") {
@@ -208,6 +237,12 @@ void KeyDecoder::FeedFresh(uint8_t byte, std::vector<KeyEvent>& out) {
 }
 
 void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
+  if (skipReport_) {
+    // Parameter bytes belong to the overlong report; its final byte ends it.
+    if (byte >= 0x20 && byte <= 0x3F) return;
+    skipReport_ = false;
+    if (byte >= 0x40 && byte <= 0x7E) return;
+  }
   if (held_.empty()) {
     FeedFresh(byte, out);
     return;
@@ -246,6 +281,15 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
   }
 
   const bool csi = held_[1] == '[';
+  if (csi && held_.size() >= 3 && held_[2] == 'M') {  // X10 report: any three bytes follow
+    held_.push_back(static_cast<char>(byte));
+    if (held_.size() == 6) FinishX10(out);
+    return;
+  }
+  if (csi && held_.size() == 2 && byte == 'M') {
+    held_.push_back('M');
+    return;
+  }
   if (csi && held_.size() == 2 && byte == '[') {  // Linux console: ESC [ [ A..E
     held_.push_back('[');
     return;
@@ -266,6 +310,16 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
   // rxvt ends shifted keys with '$', which is otherwise an intermediate byte.
   const bool rxvtShift = csi && byte == '$' && held_.size() > 2 && held_.back() >= '0' && held_.back() <= '9';
   const bool final = (byte >= 0x40 && byte <= 0x7E) || rxvtShift;
+  if (HoldingReport() && (parameter || intermediate) && held_.size() + 1 > kMaxSequence) {
+    held_.clear();
+    skipReport_ = true;
+    return;
+  }
+  if (HoldingReport() && !parameter && !intermediate && !final) {
+    held_.clear();  // a broken report; the byte after it is input of its own
+    FeedFresh(byte, out);
+    return;
+  }
   if (held_.size() + 1 > kMaxSequence || (!parameter && !intermediate && !final) || (!csi && intermediate)) {
     EmitHeldRaw(out);
     FeedFresh(byte, out);
@@ -284,18 +338,13 @@ void KeyDecoder::FinishCsi(std::vector<KeyEvent>& out) {
   const char final = held_.back();
   std::string body = held_.substr(2, held_.size() - 3);
 
-  // SGR mouse report: CSI < button ; x ; y M|m. Only the wheel is used.
-  if (!body.empty() && body[0] == '<' && (final == 'M' || final == 'm')) {
+  // SGR mouse report: CSI < button ; x ; y M (press) or m (release).
+  if (!body.empty() && body[0] == '<') {
+    held_.clear();
     const std::vector<int> params = SplitParams(body.substr(1));
-    if (params.size() == 3) {
-      held_.clear();
-      const int button = Param(params, 0, 0);
-      if (final == 'M' && (button & 64) != 0 && (button & 2) == 0) {
-        out.push_back(Extended((button & 1) != 0 ? kScanWheelDown : kScanWheelUp));
-      }
-      return;
+    if ((final == 'M' || final == 'm') && params.size() == 3 && params[0] >= 0) {
+      MouseReport(params[0], params[1], params[2], final == 'M', out);
     }
-    EmitHeldRaw(out);
     return;
   }
 
@@ -328,6 +377,16 @@ void KeyDecoder::FinishCsi(std::vector<KeyEvent>& out) {
   }
   held_.clear();
   out.push_back(Extended(ApplyModifiers(scan, mods)));
+}
+
+// X10 report: CSI M, then button, column and row, each as 32 + its value.
+void KeyDecoder::FinishX10(std::vector<KeyEvent>& out) {
+  const int button = static_cast<uint8_t>(held_[3]) - 32;
+  const int column = static_cast<uint8_t>(held_[4]) - 32;
+  const int row = static_cast<uint8_t>(held_[5]) - 32;
+  held_.clear();
+  // Button code 3 is a release in this encoding.
+  if (button >= 0 && (button & 3) != 3) MouseReport(button, column, row, true, out);
 }
 
 void KeyDecoder::FinishSs3(std::vector<KeyEvent>& out) {

@@ -10,7 +10,12 @@
 //    connection is one Enter, not two; any other LF is ^J (10) and NUL is 0
 //    (the key reader and the console form decide what these mean);
 //  - ESC + letter is Alt+letter (the letter's scan code);
-//  - a sequence the decoder does not know is passed on as its raw bytes.
+//  - a sequence the decoder does not know is passed on as its raw bytes;
+//  - a mouse report (SGR: CSI < b ; x ; y M/m; X10: CSI M and three bytes)
+//    never becomes keys: a wheel notch is the extended key kScanWheelUp or
+//    kScanWheelDown, a left press a click event at its cell; anything else
+//    in it (releases, other buttons, motion, a broken, cut off or overlong
+//    report) is dropped whole.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +33,7 @@ class KeyDecoder {
   void Feed(uint8_t byte, std::vector<KeyEvent>& out);
   void Feed(const uint8_t* data, size_t count, std::vector<KeyEvent>& out);
   // True while bytes of an unfinished sequence are held.
-  bool Pending() const { return !held_.empty(); }
+  bool Pending() const { return !held_.empty() || skipReport_; }
   // No further byte came within the ESC delay: the held bytes become keys.
   void Flush(std::vector<KeyEvent>& out);
 
@@ -37,10 +42,14 @@ class KeyDecoder {
   void FinishCsi(std::vector<KeyEvent>& out);
   void FinishSs3(std::vector<KeyEvent>& out);
   void EmitHeldRaw(std::vector<KeyEvent>& out);
+  bool HoldingReport() const;
+  void FinishX10(std::vector<KeyEvent>& out);
 
   bool utf8_;
   bool afterCr_ = false;
   size_t utf8Need_ = 0;
+  // The rest of an overlong mouse report is being swallowed.
+  bool skipReport_ = false;
   std::string held_;
 };
 

@@ -42,16 +42,26 @@ void Decode(const uint8_t* data, size_t count) {
   if (s.decoder.Pending() && (!wasHeld || !events.empty())) s.heldSince = Clock::now();
 }
 
+// Clicks at the front of the queue are dropped for a reader that does not
+// take them; true when an event for the reader is waiting.
+bool Ready(bool clicks) {
+  KeyboardState& s = State();
+  if (!clicks) {
+    while (!s.queue.empty() && s.queue.front().click) s.queue.pop_front();
+  }
+  return !s.queue.empty();
+}
+
 // Reads input into the queue until it holds a key or the timeout passes
 // (timeoutMs < 0: no timeout). The frame is sent before every wait, so the
 // user always sees what the program is waiting on. A back end reports 0
 // only when its wait ran out. `forUser` marks a timed wait for the user's
 // next key, as opposed to the ESC delay.
-bool FillQueue(int timeoutMs, bool forUser = false) {
+bool FillQueue(int timeoutMs, bool forUser = false, bool clicks = false) {
   KeyboardState& s = State();
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
   uint8_t buffer[256];
-  while (s.queue.empty()) {
+  while (!Ready(clicks)) {
     int wait = timeoutMs < 0 ? -1 : MsUntil(deadline);
     if (s.decoder.Pending()) {
       const int escLeft = MsUntil(s.heldSince + std::chrono::milliseconds(s.escDelayMs));
@@ -75,7 +85,7 @@ bool FillQueue(int timeoutMs, bool forUser = false) {
     }
     if (timeoutMs >= 0 && MsUntil(deadline) == 0) break;
   }
-  return !s.queue.empty();
+  return Ready(clicks);
 }
 
 // Takes in whatever input is there without waiting.
@@ -87,7 +97,7 @@ void Poll() {
     if (n == 0) break;
     Decode(buffer, n);
   }
-  if (s.queue.empty() && s.decoder.Pending() &&
+  if (!Ready(false) && s.decoder.Pending() &&
       MsUntil(s.heldSince + std::chrono::milliseconds(s.escDelayMs)) == 0) {
     std::vector<KeyEvent> events;
     s.decoder.Flush(events);
@@ -108,23 +118,34 @@ void InitKeyboard() {
 // Scan codes above 127 (Ctrl-PgUp, F11, F12, ...) have no KeyCode: 128 + scan
 // would wrap onto a control character, so ReadKey passes over them. The
 // console form still delivers them.
-KeyCode ReadKey() {
+namespace {
+
+KeyCode ReadNext(bool clicks, ClickAt* at) {
   KeyboardState& s = State();
   for (;;) {
-    FillQueue(-1);
+    FillQueue(-1, false, clicks);
     const KeyEvent e = s.queue.front();
     s.queue.pop_front();
+    if (e.click) {
+      if (at != nullptr) *at = ClickAt{e.column, e.row};
+      return kKeyClick;
+    }
     // Outside the editor an LF alone (a pipe's line end) is Enter.
     if (!e.extended) return e.code == kKeyLineFeed ? kKeyEnter : e.code;
     if (e.code < 128) return ExtendedKey(e.code);
   }
 }
 
+}  // namespace
+
+KeyCode ReadKey() { return ReadNext(false, nullptr); }
+
+KeyCode ReadKeyOrClick(ClickAt& at) { return ReadNext(true, &at); }
+
 bool KeyPressed() {
-  KeyboardState& s = State();
-  if (!s.queue.empty()) return true;
+  if (Ready(false)) return true;
   Poll();
-  return !s.queue.empty();
+  return Ready(false);
 }
 
 bool EscTyped() { return KeyPressed() && ReadKey() == kKeyEsc; }

@@ -15,10 +15,25 @@
 struct KeyEvent {
   bool extended = false;
   uint8_t code = 0;  // the character, or the scan code
+  // A left click instead of a key (extended and code then mean nothing):
+  // the screen cell it was on, 1-based.
+  bool click = false;
+  int column = 0;
+  int row = 0;
 };
 
-// Waits for a key and returns its KeyCode.
+// Where a left click was: a screen cell, 1-based.
+struct ClickAt {
+  int column = 0;
+  int row = 0;
+};
+
+// Waits for a key and returns its KeyCode. Clicks are passed over: to
+// ReadKey and every other reader below they are no key at all.
 KeyCode ReadKey();
+// As ReadKey, but a left click is returned too, as kKeyClick with its cell
+// in `at` (for the menus and lists, where a click chooses).
+KeyCode ReadKeyOrClick(ClickAt& at);
 // True when a key is waiting (does not wait, does not read).
 bool KeyPressed();
 // True when a key is waiting and it is ESC. A waiting key is read either way:

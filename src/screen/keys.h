@@ -127,6 +127,10 @@ inline constexpr KeyCode kKeyRowLeft = 130;                            // Left w
 inline constexpr KeyCode kKeyRowRight = 131;                           // Right within a row
 inline constexpr KeyCode kKeyCancel = 132;                             // ESC
 inline constexpr KeyCode kKeyAccept = 133;                             // Enter
+// A left click of the pointer. No key of the keyboard gives it, and only
+// ReadKeyOrClick returns it (with the cell clicked): every other reader of
+// keys never sees a click, so no existing key changes meaning.
+inline constexpr KeyCode kKeyClick = 134;
 
 // Extended keys as KeyCodes.
 inline constexpr KeyCode kKeyShiftTab = ExtendedKey(kScanShiftTab);

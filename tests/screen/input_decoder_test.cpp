@@ -7,12 +7,17 @@
 
 namespace {
 
-// Events as text: a character as "c<code>", an extended key as "x<scan>".
+// Events as text: a character as "c<code>", an extended key as "x<scan>",
+// a left click as "k<column>,<row>".
 std::string Describe(const std::vector<KeyEvent>& events) {
   std::string out;
   for (const KeyEvent& e : events) {
     if (!out.empty()) out += ' ';
-    out += (e.extended ? "x" : "c") + std::to_string(e.code);
+    if (e.click) {
+      out += "k" + std::to_string(e.column) + "," + std::to_string(e.row);
+    } else {
+      out += (e.extended ? "x" : "c") + std::to_string(e.code);
+    }
   }
   return out;
 }
@@ -62,13 +67,54 @@ TEST(KeyDecoder, SequenceTable) {
       {"\x1b[11~", "x59"}, {"\x1b[14~", "x62"}, {"\x1b[1~", "x71"}, {"\x1b[4~", "x79"}, {"\x1b[[A", "x59"},
       {"\x1b[[E", "x63"},
       // mouse wheel (SGR); other mouse reports vanish
-      {"\x1b[<64;10;5M", "x0"}, {"\x1b[<65;10;5M", "x1"}, {"\x1b[<0;10;5M", ""}, {"\x1b[<0;10;5m", ""},
+      {"\x1b[<64;10;5M", "x0"}, {"\x1b[<65;10;5M", "x1"}, {"\x1b[<0;10;5m", ""},
       // unknown sequences pass on as their bytes
       {"\x1b[99~", "c27 c91 c57 c57 c126"}, {"\x1b[?1;2c", "c27 c91 c63 c49 c59 c50 c99"},
       {"\x1b[", "c27 c91"}, {"\x1b[1;5", "c27 c91 c49 c59 c53"}, {"\x1b[[Z", "c27 c91 c91 c90"},
       {"\x1b[A\x1b[B", "x72 x80"}, {"\x1b[1\r", "c27 c91 c49 c13"},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << Printable(c.bytes);
+}
+
+// Mouse reports become wheel keys and clicks, or nothing: never the keys
+// their bytes would otherwise spell.
+TEST(KeyDecoder, MouseReportTable) {
+  struct Case { std::string bytes; const char* want; } cases[] = {
+      // SGR: a left press is a click at its cell; its release is nothing
+      {"\x1b[<0;10;5M", "k10,5"}, {"\x1b[<0;10;5m", ""}, {"\x1b[<0;80;25M\x1b[<0;80;25m", "k80,25"},
+      {"\x1b[<0;1;1M", "k1,1"}, {"\x1b[<16;3;4M", "k3,4"},  // Ctrl held: still a click
+      // other buttons, motion, drags: nothing
+      {"\x1b[<1;10;5M", ""}, {"\x1b[<2;10;5M", ""}, {"\x1b[<32;10;5M", ""}, {"\x1b[<35;10;5M", ""},
+      // the wheel, with modifiers; sideways wheel is nothing; a wheel release is nothing
+      {"\x1b[<64;1;1M", "x0"}, {"\x1b[<65;1;1M", "x1"}, {"\x1b[<80;1;1M", "x0"}, {"\x1b[<66;1;1M", ""},
+      {"\x1b[<67;1;1M", ""}, {"\x1b[<64;1;1m", ""}, {"\x1b[<128;1;1M", ""},
+      // X10: CSI M and button, column, row as 32 + value
+      {"\x1b[M *%", "k10,5"}, {"\x1b[M#*%", ""}, {"\x1b[M`!!", "x0"}, {"\x1b[Ma!!", "x1"},
+      {"\x1b[M!*%", ""}, {"\x1b[M \xff\xff", "k223,223"}, {std::string("\x1b[M \0!", 6), ""},
+      {"\x1b[M \x1b!a", "c97"},  // any byte is a coordinate, even ESC (here a cell off the screen)
+      // broken, cut off and overlong reports: dropped whole, what follows is input again
+      {"\x1b[<", ""}, {"\x1b[<0;10", ""}, {"\x1b[<0;10;5", ""}, {"\x1b[M", ""}, {"\x1b[M 5", ""},
+      {"\x1b[<0;10;5;7M", ""}, {"\x1b[<;;M", ""}, {"\x1b[<0;10;5Xa", "c97"}, {"\x1b[<0;1\ra", "c13 c97"},
+      {"\x1b[<0;1\x1b[A", "x72"}, {"\x1b[<xb", "c98"},
+      {"\x1b[<0;99999999999999999999;5Mb", "c98"}, {"\x1b[<64;1;1" + std::string(100, '9') + "Mb", "c98"},
+      {"\x1b[<0;999999;5M", "k9999,5"},  // numbers are capped, not wrapped
+      {"\x1b[<" + std::string(30, ';') + "m\x1b[B", "x80"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << Printable(c.bytes);
+}
+
+TEST(KeyDecoder, MouseReportsSplitAcrossReads) {
+  const std::string stream = "a\x1b[<0;12;7Mb\x1b[M`!!c\x1b[<0;12;7md\x1b[M 5)" "\x1b[<65;1;99999999999999999Me";
+  const std::string whole = Decode(stream);
+  EXPECT_EQ(whole, "c97 k12,7 c98 x0 c99 c100 k21,9 c101");
+  for (size_t cut = 0; cut <= stream.size(); ++cut) {
+    KeyDecoder d;
+    std::vector<KeyEvent> out;
+    d.Feed(reinterpret_cast<const uint8_t*>(stream.data()), cut, out);
+    d.Feed(reinterpret_cast<const uint8_t*>(stream.data()) + cut, stream.size() - cut, out);
+    d.Flush(out);
+    EXPECT_EQ(Describe(out), whole) << "cut at " << cut;
+  }
 }
 
 TEST(KeyDecoder, CrLfIsOneEnterAndLfAloneIsCtrlJ) {

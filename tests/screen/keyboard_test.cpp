@@ -76,6 +76,28 @@ TEST_F(KeyboardTest, ReadKeyCodes) {
   }
 }
 
+// A click is no key to any reader but ReadKeyOrClick: ReadKey, the console
+// form and the key tests pass over it to the next key.
+TEST_F(KeyboardTest, ClicksReachOnlyTheReaderThatTakesThem) {
+  const std::string click = "\x1b[<0;7;3M\x1b[<0;7;3m";
+  input.chunks = {click + "a", click + "\x1b[B", click};
+  EXPECT_EQ(ReadKey(), 'a');
+  ClickAt at;
+  EXPECT_EQ(ReadKeyOrClick(at), kKeyClick);
+  EXPECT_EQ(at.column, 7);
+  EXPECT_EQ(at.row, 3);
+  EXPECT_EQ(ReadKeyOrClick(at), kKeyDown);
+  EXPECT_FALSE(KeyPressed());  // a click alone waiting is no key
+  input.chunks = {"b", click + "c", click};
+  EXPECT_EQ(ConsoleReadByte(), 'b');
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'c');
+  at = ClickAt{};
+  EXPECT_EQ(ReadKeyOrClick(at), kKeyClick);
+  EXPECT_EQ(at.column, 7);
+  EXPECT_TRUE(input.chunks.empty());
+}
+
 TEST_F(KeyboardTest, FrameIsPresentedBeforeEveryWait) {
   input.chunks = {"\x1b", "", "x"};
   EXPECT_EQ(ReadKey(), kKeyEsc);
