@@ -1,6 +1,7 @@
 // Random input bytes through the key decoder, cut into reads at random
 // places: it must never crash, never hold bytes after the ESC delay, and
-// never produce more keys than it was given bytes.
+// never produce more keys than it was given bytes. Mouse reports (seeds in
+// the corpus) give clicks only on a real cell, 1-based.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,5 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   decoder.Flush(events);
   if (decoder.Pending() || events.size() > size) std::abort();
+  for (const KeyEvent& e : events) {
+    if (e.click && (e.column < 1 || e.row < 1 || e.extended)) std::abort();
+  }
   return 0;
 }
