@@ -19,6 +19,7 @@
 #include "screen/backend_impl.h"
 #include "screen/frame_encoder.h"
 #include "screen/screen_memory.h"
+#include "screen/terminal_mouse.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ constexpr char kLeaveSequence[] = "\x1b[0m\x1b[ q\x1b[?25h\x1b[?1036r\x1b[?1049l
 struct TerminalSaved {
   volatile sig_atomic_t active = 0;
   volatile sig_atomic_t rawSet = 0;
+  volatile sig_atomic_t mouseOn = 0;
   struct termios original {};
   int wakePipe[2] = {-1, -1};
 };
@@ -61,6 +63,10 @@ void WriteAll(int fd, const char* data, size_t size) {
 void RestoreTerminalState() {
   if (!g_saved.active) return;
   g_saved.active = 0;
+  if (g_saved.mouseOn) {
+    WriteAll(STDOUT_FILENO, kMouseOffSequence, sizeof kMouseOffSequence - 1);
+    g_saved.mouseOn = 0;
+  }
   WriteAll(STDOUT_FILENO, kLeaveSequence, sizeof kLeaveSequence - 1);
   if (g_saved.rawSet) {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved.original);
@@ -140,6 +146,10 @@ class TerminalBackend final : public DisplayBackend {
     CatchEndings(g_saved.wakePipe[1]);
     if (ttyOut_) InstallSignal(SIGWINCH, &OnWindowChange, SA_RESTART);
     WriteAll(STDOUT_FILENO, kEnterSequence, sizeof kEnterSequence - 1);
+    if (ttyIn_ && ttyOut_ && TerminalTypeReportsMouse(std::getenv("TERM"))) {
+      g_saved.mouseOn = 1;
+      WriteAll(STDOUT_FILENO, kMouseOnSequence, sizeof kMouseOnSequence - 1);
+    }
     QuerySize();
   }
 
