@@ -77,6 +77,22 @@ int BoxWidth(const PullDown& m) {
   return static_cast<int>(std::min<size_t>(w, kScreenColumns - 2));
 }
 
+// Where a menu's drop-down box stands: the frame's corners and the number
+// of item rows (0: no box).
+struct BoxPlace {
+  int x1 = 1, y1 = 2, x2 = 1, y2 = 2, rows = 0;
+};
+
+BoxPlace PlaceOf(const PullDown& m) {
+  BoxPlace p;
+  const int width = BoxWidth(m);
+  p.x1 = std::max(std::min(m.titleX, kScreenColumns - width - 1), 1);
+  p.x2 = p.x1 + width + 1;
+  p.rows = std::min(static_cast<int>(m.items.size()), ScreenRows - 3);
+  p.y2 = p.y1 + p.rows + 1;
+  return p;
+}
+
 void Draw(const std::vector<PullDown>& menus, int menu, int item) {
   const uint8_t normal = NormalAttr();
   const uint8_t high = HighlightAttr();
@@ -91,11 +107,7 @@ void Draw(const std::vector<PullDown>& menus, int menu, int item) {
 
   const PullDown& m = menus[static_cast<size_t>(menu - 1)];
   const int width = BoxWidth(m);
-  int x1 = std::min(m.titleX, kScreenColumns - width - 1);
-  x1 = std::max(x1, 1);
-  const int x2 = x1 + width + 1;
-  const int rows = std::min(static_cast<int>(m.items.size()), ScreenRows - 3);
-  const int y1 = 2, y2 = y1 + rows + 1;
+  const auto [x1, y1, x2, y2, rows] = PlaceOf(m);
   if (rows == 0) return;
   DrawFrame(x1, y1, x2, y2, 0, g_settings.background & 7, g_settings.frameStyle);
   for (int i = 0; i < rows; ++i) {
@@ -117,6 +129,27 @@ char HotLetter(const std::string& s) {
     return UpperCaseAscii(c);
   }
   return 0;
+}
+
+// A click on the bar opens the menu whose title it hit; a click on an item
+// of the open box chooses it. Returns false for a click anywhere else.
+bool Clicked(const std::vector<PullDown>& menus, ClickAt at, int& menu, int& item, bool& chosen) {
+  if (at.row == 1) {
+    for (size_t i = 0; i < menus.size(); ++i) {
+      const int x = menus[i].titleX;
+      if (at.column >= x && at.column < x + static_cast<int>(menus[i].title.size()) + 2) {
+        menu = static_cast<int>(i) + 1;
+        item = menus[i].items.empty() ? 0 : 1;
+        return true;
+      }
+    }
+    return false;
+  }
+  const BoxPlace p = PlaceOf(menus[static_cast<size_t>(menu - 1)]);
+  if (at.column <= p.x1 || at.column >= p.x2 || at.row <= p.y1 || at.row > p.y1 + p.rows) return false;
+  item = at.row - p.y1;
+  chosen = true;
+  return true;
 }
 
 int Step(int value, int delta, int count, bool wrap) {
@@ -163,7 +196,12 @@ void RunMenu(const MenuDefinition& def, uint8_t& menu, uint8_t& item) {
     putBack();
     Draw(menus, m, it);
     HideCursor();
-    const KeyCode key = ReadKey();
+    ClickAt at;
+    const KeyCode key = ReadKeyOrClick(at);
+    if (key == kKeyClick) {
+      if (Clicked(menus, at, m, it, chosen) && chosen) break;
+      continue;
+    }
     if (g_menuKeyHook) {
       g_menuKeyHook(key);
       SetTarget(Screen(), ScreenRows);

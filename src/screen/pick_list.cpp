@@ -96,7 +96,18 @@ void PickList(const PickCount& rowCount, const PickRow& row, int entryWidth, int
     if (cur < top) top = cur;
     if (cur >= top + shown) top = cur - shown + 1;
     draw();
-    key = ReadKey();
+    ClickAt at;
+    key = ReadKeyOrClick(at);
+    if (key == kKeyClick) {
+      // A click on an entry moves the bar there and chooses it, as Enter.
+      const int i = top + (at.row - firstRow);
+      if (at.column > x1 && at.column < x2 && at.row >= firstRow && at.row < firstRow + shown && i < count) {
+        cur = i;
+        key = kKeyEnter;
+        break;
+      }
+      continue;
+    }
     if (key == kKeyEnter || key == kKeyEsc) break;
     if (std::find(alsoEnd.begin(), alsoEnd.end(), key) != alsoEnd.end()) break;
     switch (key) {

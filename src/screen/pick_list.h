@@ -13,7 +13,8 @@ extern int PickListChoice;   // the chosen 1-based position
 // first row, number of rows, two presentation bytes, switch
 void SetPickListSettings(int firstRow, int rows, uint8_t presentA, uint8_t presentB, int sw);
 
-// Up/Down/PgUp/PgDn/Home/End, the mouse wheel; Enter chooses, ESC leaves.
+// Up/Down/PgUp/PgDn/Home/End, the mouse wheel; Enter or a click on an entry
+// chooses (PickListKey is then Enter), ESC leaves.
 void PickList(const std::vector<std::string>& entries, int entryWidth, int startPosition);
 // The same over entries asked for as they are drawn, so that a long list
 // costs only the rows on the screen: `count` is asked before every draw (a

@@ -27,6 +27,36 @@ class MenuTest : public ServicesTest {
   }
 };
 
+std::string Click(int column, int row) {
+  return "\x1b[<0;" + std::to_string(column) + ";" + std::to_string(row) + "M\x1b[<0;" + std::to_string(column) +
+         ";" + std::to_string(row) + "m";
+}
+
+// A click on an item chooses it; a click on a title opens that menu; a
+// click anywhere else does nothing.
+TEST_F(MenuTest, Clicks) {
+  struct Case {
+    int startMenu, startItem;
+    std::deque<std::string> input;
+    int menu, item;
+  } cases[] = {
+      {0, 0, {Click(5, 4)}, 1, 2},                     // Main: its second item
+      {0, 0, {Click(5, 8)}, 1, 6},                     // its last item
+      {3, 2, {Click(10, 1), "\r"}, 2, 1},              // the Post title, then Enter
+      {0, 0, {Click(10, 1), Click(12, 3)}, 2, 1},      // the Post title, then its first item
+      {0, 0, {Click(2, 4), Click(5, 2), Click(5, 9), Click(60, 12), Click(80, 1), "\r"}, 1, 1},  // frame, outside
+      {0, 0, {"\x1b[<0;5;4m", "\x1b[<2;5;4M", "\x1b[<64;5;4M", "\r"}, 1, 6},  // release, right button: nothing
+  };
+  for (const Case& c : cases) {
+    uint8_t menu = static_cast<uint8_t>(c.startMenu), item = static_cast<uint8_t>(c.startItem);
+    display_.chunks = c.input;
+    RunMenu(ProgramMenu(), menu, item);
+    EXPECT_EQ(menu, c.menu) << c.input.front().substr(1);
+    EXPECT_EQ(item, c.item) << c.input.front().substr(1);
+    EXPECT_TRUE(display_.chunks.empty());
+  }
+}
+
 TEST_F(MenuTest, Navigation) {
   struct Case {
     int startMenu, startItem;

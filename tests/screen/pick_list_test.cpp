@@ -53,6 +53,34 @@ TEST_F(PickListTest, KeysMoveTheBar) {
   }
 }
 
+// A click on an entry chooses it as Enter would; a click on the frame or
+// outside the window does nothing.
+TEST_F(PickListTest, ClickChoosesTheEntryUnderIt) {
+  auto click = [](int column, int row) {
+    return "\x1b[<0;" + std::to_string(column) + ";" + std::to_string(row) + "M";
+  };
+  // 512 entries from 400: rows 3..22 show 381..400 in columns 22..58.
+  struct Case {
+    std::deque<std::string> input;
+    int key, choice;
+  } cases[] = {
+      {{click(30, 3)}, kKeyEnter, 381},
+      {{click(22, 22)}, kKeyEnter, 400},
+      {{click(58, 12)}, kKeyEnter, 390},
+      {{"\x1b[<65;30;3M", click(30, 3)}, kKeyEnter, 382},  // the wheel first moved the list on
+      {{click(21, 12), click(59, 12), click(30, 2), click(30, 23), click(5, 5), "\x1b"}, kKeyEsc, 400},
+  };
+  SetPickListSettings(3, 20, 0x1A, 0x20, 0);
+  const auto entries = Numbered(512);
+  for (const Case& c : cases) {
+    display_.chunks = c.input;
+    PickList(entries, 35, 400);
+    EXPECT_EQ(PickListKey, c.key) << c.input.front().substr(1);
+    EXPECT_EQ(PickListChoice, c.choice) << c.input.front().substr(1);
+    EXPECT_TRUE(display_.chunks.empty());
+  }
+}
+
 TEST_F(PickListTest, LongWalkThroughAHugeList) {
   SetPickListSettings(3, 20, 0x1A, 0x20, 0);
   const auto entries = Numbered(100000);
