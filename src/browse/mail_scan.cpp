@@ -185,7 +185,19 @@ size_t ShowList(const std::vector<ScanLine>& lines) {
       WaitForKey();
       break;
     }
-    const KeyCode key = ReadKey();
+    ClickAt at;
+    KeyCode key = ReadKeyOrClick(at);
+    if (key == kKeyClick) {
+      // A click on a message's row chooses it, as Enter; elsewhere nothing.
+      const auto& rows = pages[page];
+      const size_t index = static_cast<size_t>(at.row - kFirstListRow);
+      if (!choosable || at.row < kFirstListRow || index >= rows.size() || lines[rows[index]].folderLine) continue;
+      chosen = rows[index];
+      break;
+    }
+    // The wheel moves the bar as Up and Down do.
+    if (key == kKeyWheelUp) key = kKeyUp;
+    if (key == kKeyWheelDown) key = kKeyDown;
     if (key == kKeyEnter && choosable) {
       chosen = bar;
       break;

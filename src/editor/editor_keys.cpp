@@ -60,8 +60,9 @@ uint8_t ControlKeyCommand(uint8_t c, uint8_t& key) {
 
 uint8_t ExtendedKeyCommand(uint8_t scan) {
   switch (scan) {
-    case kScanUp: return kEdUp;
-    case kScanDown: return kEdDown;
+    // The mouse wheel moves the cursor a line, scrolling at the window's edge.
+    case kScanUp: case kScanWheelUp: return kEdUp;
+    case kScanDown: case kScanWheelDown: return kEdDown;
     case kScanLeft: return kEdLeft;
     case kScanRight: return kEdRight;
     case kScanCtrlLeft: return kEdWordLeft;

@@ -350,11 +350,35 @@ bool HandlePickerKey(PickerState& s, KeyCode key) {
   return false;
 }
 
+namespace {
+
+// The shown entry at a screen cell, 0 when the cell holds none. Entries of
+// the short form stand in cells 14 columns wide.
+int EntryAtCell(const PickerState& s, ClickAt at) {
+  if (at.column <= s.left || at.column >= s.right || at.row <= s.separator || at.row > s.separator + s.listRows) {
+    return 0;
+  }
+  const int column = s.columns > 1 ? (at.column - s.left - 1) / 14 : 0;
+  if (column >= s.columns) return 0;
+  const int n = s.firstShown + (at.row - s.separator - 1) * s.columns + column;
+  return n <= s.lastShown && n <= s.Count() ? n : 0;
+}
+
+}  // namespace
+
 void RunPickerKeys(PickerState& s) {
   s.status = 0;
   if (NoFilesCheck(s)) return;
   for (;;) {
-    KeyCode key = ReadKey();
+    ClickAt at;
+    KeyCode key = ReadKeyOrClick(at);
+    if (key == kKeyClick) {
+      // A click on an entry highlights it and chooses it, as Enter.
+      const int n = EntryAtCell(s, at);
+      if (n == 0) continue;
+      Highlight(s, n);
+      key = kKeyEnter;
+    }
     key = UpperCaseAscii(key);
     if (HandlePickerKey(s, key)) return;
     if (NoFilesCheck(s)) return;

@@ -29,6 +29,7 @@ namespace {
 constexpr int kReaderView = 9;
 constexpr int kShownRows = 20;
 constexpr int kViewScreenRow = 5;
+constexpr int kWheelLines = 3;  // lines a notch of the mouse wheel scrolls
 
 
 // Set by the app layer at start-up, before the reader can run.
@@ -482,6 +483,20 @@ void MessageViewer() {
     ShowView(kReaderView, 1, top, kScreenColumns, bottom, 1, kViewScreenRow);
     ShowPosition(top, bottom);
   };
+  auto lineDown = [&] {
+    if (bottom < lastRow) {
+      ++top;
+      ++bottom;
+    }
+  };
+  auto lineUp = [&] {
+    if (top == 1) {
+      bottom = kShownRows;
+    } else {
+      --top;
+      --bottom;
+    }
+  };
   show();
   SelectView(kReaderView);
 
@@ -490,19 +505,18 @@ void MessageViewer() {
     key = UpperCaseAscii(key);
     switch (key) {
       case kKeyDown:
-        if (bottom < lastRow) {
-          ++top;
-          ++bottom;
-        }
+        lineDown();
         show();
         break;
       case kKeyUp:
-        if (top == 1) {
-          bottom = kShownRows;
-        } else {
-          --top;
-          --bottom;
-        }
+        lineUp();
+        show();
+        break;
+      case kKeyWheelDown:
+      case kKeyWheelUp:
+        // A notch of the wheel is three lines, stopping at the ends as Up
+        // and Down do.
+        for (int i = 0; i < kWheelLines; ++i) key == kKeyWheelDown ? lineDown() : lineUp();
         show();
         break;
       case kKeyPgDn:

@@ -41,6 +41,8 @@ class DisplayBackend {
 //                   <Alt-A>..<Alt-Z> <Ctrl-A>..<Ctrl-Z> <Ctrl-Home> <Ctrl-End>
 //                   <Ctrl-Left> <Ctrl-Right> <Ctrl-PgUp> <Ctrl-PgDn> <Space>
 //                   <Hex-XX> (one raw byte)
+//                   <WheelUp> <WheelDown> <Click:X,Y> (the mouse: a wheel
+//                   notch, a left click on column X, row Y, 1-based)
 //      "text"       each character one key (\" and \\ escape)
 //      @snap NAME   writes the last presented frame as NAME.txt (25 lines of
 //                   80 characters, UTF-8) and NAME.attr (25 lines of 80

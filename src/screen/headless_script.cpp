@@ -1,6 +1,7 @@
 #include "screen/headless_script.h"
 
 #include <cctype>
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -46,6 +47,23 @@ bool KeyNameBytes(const std::string& name, std::string& bytes) {
   }
   if (key.size() == 6 && key.compare(0, 5, "ctrl-") == 0 && key[5] >= 'a' && key[5] <= 'z') {
     bytes.assign(1, static_cast<char>(key[5] - 'a' + 1));
+    return true;
+  }
+  // The pointer, as an xterm reports it with SGR encoding: a click is its
+  // press and release, on a cell of the 80 x 25 screen.
+  if (key == "wheelup" || key == "wheeldown") {
+    bytes = key == "wheelup" ? "\x1b[<64;1;1M" : "\x1b[<65;1;1M";
+    return true;
+  }
+  if (key.compare(0, 6, "click:") == 0) {
+    int column = 0, row = 0;
+    char end = 0;
+    if (std::sscanf(key.c_str() + 6, "%3d,%3d%c", &column, &row, &end) != 2 || column < 1 || column > 80 || row < 1 ||
+        row > 25) {
+      return false;
+    }
+    const std::string cell = std::to_string(column) + ";" + std::to_string(row);
+    bytes = "\x1b[<0;" + cell + "M\x1b[<0;" + cell + "m";
     return true;
   }
   if (key.size() == 6 && key.compare(0, 4, "hex-") == 0 && HexDigit(key[4]) >= 0 && HexDigit(key[5]) >= 0) {

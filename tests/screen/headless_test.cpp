@@ -51,6 +51,8 @@ TEST(HeadlessScript, Tokens) {
       {"\"q\\\"\\\\\"", "[q] [\"] [\\]"},
       {"# comment <Bogus>\n\"x\" @snap first\n@snap second # trailing", "[x] @first @second"},
       {"<Esc> @timeout \"C\"", "[\\27] @timeout [C]"},
+      {"<WheelUp> <wheeldown>", "[\\27[<64;1;1M] [\\27[<65;1;1M]"},
+      {"<Click:7,3> <click:80,25>", "[\\27[<0;7;3M\\27[<0;7;3m] [\\27[<0;80;25M\\27[<0;80;25m]"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Steps(c.script), c.want) << c.script;
@@ -58,7 +60,8 @@ TEST(HeadlessScript, Tokens) {
 
 TEST(HeadlessScript, Errors) {
   const char* bad[] = {"<Bogus>", "<Alt-1>", "<Hex-G0>", "<Up", "\"open", "word", "@snap", "@snap ../x",
-                       "@wait 5"};
+                       "@wait 5", "<Click:0,5>", "<Click:81,1>", "<Click:5,26>", "<Click:5>", "<Click:5,5x>",
+                       "<Click:x,y>", "<Wheel>"};
   for (const char* script : bad) EXPECT_EQ(Steps(script).rfind("error: ", 0), 0u) << script;
 }
 
