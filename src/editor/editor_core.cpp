@@ -691,7 +691,7 @@ void WriteFile() {
 // Rows 6 to 24: the status line on row 25 says how to leave the help.
 const char* const kHelpLines[] = {
     " Cursor                                 Editing",
-    " Arrows, ^U ^J ^G ^Z   move             Ins, ^V       insert / overwrite",
+    " Arrows, ^U ^J ^G ^Z, wheel  move       Ins, ^V       insert / overwrite",
     " ^S ^E, Ctrl-Left/Right  word           Backspace     delete left",
     " Home, End   line start / end           Del           delete at the cursor",
     " PgUp ^T, PgDn ^B   page                ^Y            delete the line",
