@@ -3,9 +3,8 @@
 namespace {
 
 constexpr ReaderKeyHelp kKeys[] = {
-    {{kKeyUp, kKeyDown, kKeyPgUp, kKeyPgDn}, "Up, Down, PgUp, PgDn", "scroll the message"},
+    {{kKeyUp, kKeyDown, kKeyPgUp, kKeyPgDn}, "Up, Down, PgUp, PgDn", "scroll the message (mouse wheel: 3 lines)"},
     {{kKeyHome, kKeyEnd}, "Home, End", "the start and the end of the text"},
-    {{kKeyWheelUp, kKeyWheelDown}, "Mouse wheel", "scroll the message three lines"},
     {{kKeyLeft, kKeyRight}, "Left, Right", "previous and next message"},
     {{' '}, "Space", "page down, then the next message or unread folder"},
     {{'I'}, "I", "go to a message number"},
