@@ -1,5 +1,13 @@
 #include "browse/search_match.h"
 
+#include <cstring>
+#include <string_view>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TOBRIND_X86_BLOCKS 1
+#endif
+
 namespace {
 
 // CP437's upper-case letters beside their lower-case partners.
@@ -24,6 +32,72 @@ constexpr std::array<uint8_t, 256> MakeFoldTable() {
 
 constexpr std::array<uint8_t, 256> kFold = MakeFoldTable();
 
+// How common a folded byte is in ordinary text, higher for more common; a
+// byte not named here (digits, punctuation, accented letters) counts as
+// rare. Only the filter's speed depends on it, never what matches.
+size_t Commonness(uint8_t folded) {
+  constexpr std::string_view kByFrequency = "zqjxkvbpygfwmucldrhsnioate \r";
+  const size_t at = kByFrequency.find(static_cast<char>(folded));
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+TextMatcher::Probe MakeProbe(const std::string& folded, size_t offset) {
+  TextMatcher::Probe p;
+  p.offset = offset;
+  const uint8_t f = static_cast<uint8_t>(folded[offset]);
+  p.raw[0] = p.raw[1] = f;
+  for (int b = 0; b < 256; ++b)
+    if (kFold[static_cast<size_t>(b)] == f && b != f) p.raw[1] = static_cast<uint8_t>(b);
+  return p;
+}
+
+#ifdef TOBRIND_X86_BLOCKS
+// The starts whose two probed bytes fit, 16 (SSE2) or 32 (AVX2) starts a
+// step: a few vector compares per block in place of a table fold per
+// byte. True when a start matched; otherwise every start below `next` has
+// been looked at.
+template <class Check>
+bool Sse2Blocks(const uint8_t* data, size_t size, const TextMatcher::Probe& a, const TextMatcher::Probe& b,
+                  const Check& check, size_t& next) {
+  const size_t reach = std::max(a.offset, b.offset) + 16;
+  const __m128i a0 = _mm_set1_epi8(static_cast<char>(a.raw[0])), a1 = _mm_set1_epi8(static_cast<char>(a.raw[1]));
+  const __m128i b0 = _mm_set1_epi8(static_cast<char>(b.raw[0])), b1 = _mm_set1_epi8(static_cast<char>(b.raw[1]));
+  size_t at = 0;
+  for (; at + reach <= size; at += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + a.offset));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + b.offset));
+    const __m128i hitA = _mm_or_si128(_mm_cmpeq_epi8(x, a0), _mm_cmpeq_epi8(x, a1));
+    const __m128i hitB = _mm_or_si128(_mm_cmpeq_epi8(y, b0), _mm_cmpeq_epi8(y, b1));
+    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hitA, hitB))); mask != 0; mask &= mask - 1)
+      if (check(at + static_cast<size_t>(__builtin_ctz(mask)))) return true;
+  }
+  next = at;
+  return false;
+}
+
+template <class Check>
+__attribute__((target("avx2"))) bool Avx2Blocks(const uint8_t* data, size_t size, const TextMatcher::Probe& a,
+                                                  const TextMatcher::Probe& b, const Check& check, size_t& next) {
+  const size_t reach = std::max(a.offset, b.offset) + 32;
+  const __m256i a0 = _mm256_set1_epi8(static_cast<char>(a.raw[0])), a1 = _mm256_set1_epi8(static_cast<char>(a.raw[1]));
+  const __m256i b0 = _mm256_set1_epi8(static_cast<char>(b.raw[0])), b1 = _mm256_set1_epi8(static_cast<char>(b.raw[1]));
+  size_t at = 0;
+  for (; at + reach <= size; at += 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + a.offset));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + b.offset));
+    const __m256i hitA = _mm256_or_si256(_mm256_cmpeq_epi8(x, a0), _mm256_cmpeq_epi8(x, a1));
+    const __m256i hitB = _mm256_or_si256(_mm256_cmpeq_epi8(y, b0), _mm256_cmpeq_epi8(y, b1));
+    for (auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hitA, hitB))); mask != 0;
+         mask &= mask - 1)
+      if (check(at + static_cast<size_t>(__builtin_ctz(mask)))) return true;
+  }
+  next = at;
+  return false;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 }  // namespace
 
 uint8_t FoldCp437(uint8_t b) { return kFold[b]; }
@@ -36,19 +110,51 @@ TextMatcher::TextMatcher(const std::string& text) {
   byFolded.fill(m);
   for (size_t i = 0; i + 1 < m; ++i) byFolded[static_cast<uint8_t>(folded_[i])] = m - 1 - i;
   for (int b = 0; b < 256; ++b) shift_[static_cast<size_t>(b)] = byFolded[kFold[static_cast<size_t>(b)]];
+  if (m == 0) return;
+  // The rarest letter, then the rarest other letter; a one-letter text
+  // probes its letter twice.
+  size_t rare = 0;
+  for (size_t i = 1; i < m; ++i)
+    if (Commonness(static_cast<uint8_t>(folded_[i])) < Commonness(static_cast<uint8_t>(folded_[rare]))) rare = i;
+  size_t other = rare == 0 && m > 1 ? 1 : 0;
+  for (size_t i = 0; i < m; ++i)
+    if (i != rare && Commonness(static_cast<uint8_t>(folded_[i])) < Commonness(static_cast<uint8_t>(folded_[other])))
+      other = i;
+  rare_ = MakeProbe(folded_, rare);
+  other_ = MakeProbe(folded_, other);
 }
 
-bool TextMatcher::FoundIn(const uint8_t* data, size_t size) const {
+bool TextMatcher::MatchesAt(const uint8_t* p) const {
+  const auto* want = reinterpret_cast<const uint8_t*>(folded_.data());
+  for (size_t k = 0; k < folded_.size(); ++k)
+    if (kFold[p[k]] != want[k]) return false;
+  return true;
+}
+
+bool TextMatcher::ScanFrom(const uint8_t* data, size_t size, size_t from) const {
   const size_t m = folded_.size();
-  if (m == 0) return true;
-  if (size < m) return false;
   const auto* want = reinterpret_cast<const uint8_t*>(folded_.data());
   const uint8_t last = want[m - 1];
-  for (size_t at = m - 1; at < size; at += shift_[data[at]]) {
+  for (size_t at = from + m - 1; at < size; at += shift_[data[at]]) {
     if (kFold[data[at]] != last) continue;
     size_t k = 1;
     while (k < m && kFold[data[at - k]] == want[m - 1 - k]) ++k;
     if (k == m) return true;
   }
   return false;
+}
+
+bool TextMatcher::FoundIn(const uint8_t* data, size_t size) const {
+  const size_t m = folded_.size();
+  if (m == 0) return true;
+  if (size < m) return false;
+  size_t from = 0;
+#ifdef TOBRIND_X86_BLOCKS
+  // A start near the end may see its probes fit where the text would run
+  // past the data; it cannot match.
+  const auto check = [&](size_t start) { return start + m <= size && MatchesAt(data + start); };
+  if (kHasAvx2 ? Avx2Blocks(data, size, rare_, other_, check, from) : Sse2Blocks(data, size, rare_, other_, check, from))
+    return true;
+#endif
+  return ScanFrom(data, size, from);
 }

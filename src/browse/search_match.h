@@ -23,8 +23,21 @@ class TextMatcher {
     return FoundIn(reinterpret_cast<const uint8_t*>(s.data()), s.size());
   }
 
+  // The block filter: two places of the typed text (the two letters least
+  // common in ordinary text) and, for each, the raw bytes that fold to its
+  // letter. A start is looked at only where both places hold one of them.
+  struct Probe {
+    size_t offset = 0;
+    uint8_t raw[2] = {0, 0};
+  };
+
  private:
+  bool MatchesAt(const uint8_t* p) const;
+  // Horspool's scan of the starts from `from` on.
+  bool ScanFrom(const uint8_t* data, size_t size, size_t from) const;
+
   std::string folded_;
+  Probe rare_, other_;
   // Horspool's shift for every raw byte, taken through its folded form, so
   // that the scan never folds a byte it skips.
   std::array<size_t, 256> shift_{};
