@@ -1,5 +1,6 @@
 #include "browse/search_match.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -75,32 +76,55 @@ bool Sse2Blocks(const uint8_t* data, size_t size, const TextMatcher::Probe& a, c
   return false;
 }
 
+// The AVX2 starts that fit at `p` (a.offset and b.offset on from it): one
+// bit a start.
+__attribute__((target("avx2"))) inline __m256i Avx2Hits(const uint8_t* p, const TextMatcher::Probe& a,
+                                                         const TextMatcher::Probe& b) {
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + a.offset));
+  const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + b.offset));
+  const __m256i hitA = _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(a.raw[0]))),
+                                       _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(a.raw[1]))));
+  const __m256i hitB = _mm256_or_si256(_mm256_cmpeq_epi8(y, _mm256_set1_epi8(static_cast<char>(b.raw[0]))),
+                                       _mm256_cmpeq_epi8(y, _mm256_set1_epi8(static_cast<char>(b.raw[1]))));
+  return _mm256_and_si256(hitA, hitB);
+}
+
 template <class Check>
 __attribute__((target("avx2"))) bool Avx2Blocks(const uint8_t* data, size_t size, const TextMatcher::Probe& a,
                                                   const TextMatcher::Probe& b, const Check& check, size_t& next) {
   const size_t reach = std::max(a.offset, b.offset) + 32;
-  const __m256i a0 = _mm256_set1_epi8(static_cast<char>(a.raw[0])), a1 = _mm256_set1_epi8(static_cast<char>(a.raw[1]));
-  const __m256i b0 = _mm256_set1_epi8(static_cast<char>(b.raw[0])), b1 = _mm256_set1_epi8(static_cast<char>(b.raw[1]));
   size_t at = 0;
-  for (; at + reach <= size; at += 32) {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + a.offset));
-    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + b.offset));
-    const __m256i hitA = _mm256_or_si256(_mm256_cmpeq_epi8(x, a0), _mm256_cmpeq_epi8(x, a1));
-    const __m256i hitB = _mm256_or_si256(_mm256_cmpeq_epi8(y, b0), _mm256_cmpeq_epi8(y, b1));
-    for (auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hitA, hitB))); mask != 0;
-         mask &= mask - 1)
-      if (check(at + static_cast<size_t>(__builtin_ctz(mask)))) return true;
+  // Two blocks a step, with one test for both: most steps find nothing.
+  for (; at + 32 + reach <= size; at += 64) {
+    const __m256i low = Avx2Hits(data + at, a, b), high = Avx2Hits(data + at + 32, a, b);
+    if (_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high))) continue;
+    const uint64_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+                          uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(high))} << 32;
+    for (uint64_t m = mask; m != 0; m &= m - 1)
+      if (check(at + static_cast<size_t>(__builtin_ctzll(m)))) return true;
   }
+  for (; at + reach <= size; at += 32)
+    for (auto m = static_cast<uint32_t>(_mm256_movemask_epi8(Avx2Hits(data + at, a, b))); m != 0; m &= m - 1)
+      if (check(at + static_cast<size_t>(__builtin_ctz(m)))) return true;
   next = at;
   return false;
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+const int kWidestBlock = __builtin_cpu_supports("avx2") ? 32 : 16;
+#else
+constexpr int kWidestBlock = 0;
 #endif
+int g_blockWidth = kWidestBlock;
 
 }  // namespace
 
 uint8_t FoldCp437(uint8_t b) { return kFold[b]; }
+
+int SetMatchBlockWidth(int bytes) {
+  const int before = g_blockWidth;
+  g_blockWidth = bytes >= 32 ? kWidestBlock : bytes >= 16 ? std::min(16, kWidestBlock) : 0;
+  return before;
+}
 
 TextMatcher::TextMatcher(const std::string& text) {
   folded_.reserve(text.size());
@@ -153,7 +177,9 @@ bool TextMatcher::FoundIn(const uint8_t* data, size_t size) const {
   // A start near the end may see its probes fit where the text would run
   // past the data; it cannot match.
   const auto check = [&](size_t start) { return start + m <= size && MatchesAt(data + start); };
-  if (kHasAvx2 ? Avx2Blocks(data, size, rare_, other_, check, from) : Sse2Blocks(data, size, rare_, other_, check, from))
+  if (g_blockWidth == 32 ? Avx2Blocks(data, size, rare_, other_, check, from)
+      : g_blockWidth == 16 ? Sse2Blocks(data, size, rare_, other_, check, from)
+                           : false)
     return true;
 #endif
   return ScanFrom(data, size, from);

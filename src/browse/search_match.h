@@ -13,6 +13,12 @@
 // The byte's letter folded to its lower-case form; other bytes unchanged.
 uint8_t FoldCp437(uint8_t b);
 
+// The block filter's width in bytes: 32 where the processor has AVX2, 16
+// on other x86 processors, 0 (the scan alone) elsewhere. The tests set a
+// narrower one to try each; a width the processor lacks is taken as the
+// widest it has. Returns the width in use before.
+int SetMatchBlockWidth(int bytes);
+
 class TextMatcher {
  public:
   explicit TextMatcher(const std::string& text);

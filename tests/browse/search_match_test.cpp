@@ -79,42 +79,48 @@ bool FoundByEveryStart(const std::string& typed, const std::vector<uint8_t>& tex
   return typed.empty();
 }
 
-// Texts of every length up to past two 64-byte blocks, each in a buffer of
+// Texts of every length up to past three 64-byte steps, each in a buffer of
 // its own size (so that a look past the end shows under AddressSanitizer),
 // filled with near misses of the typed text, and the typed text in another
 // case at every place: at the start, across each block edge, and ending
-// on the last byte; cut by the end it is not there.
+// on the last byte; cut by the end it is not there. Each block width the
+// processor has, and the scan alone.
 TEST(SearchMatch, EveryPlaceAcrossBlocksAndAtTheEnds) {
   const std::string typedTexts[] = {"q", "Ox", "wombat", "\x90t\x82", "zz", "a text longer than one block of 32 bytes"};
-  for (const std::string& typed : typedTexts) {
-    SCOPED_TRACE(typed);
-    const TextMatcher m(typed);
-    std::string other;  // the typed text in the other case
-    for (char c : typed) other.push_back(c == '\x90' ? '\x82' : c == '\x82' ? '\x90' : char(c ^ (std::isalpha(uint8_t(c)) ? 0x20 : 0)));
-    // Near misses: the typed text with one letter changed, each in turn.
-    std::string misses;
-    for (size_t k = 0; k < typed.size() && misses.size() < 200; ++k) {
-      std::string near = other;
-      near[k] = '#';
-      misses += near;
-    }
-    if (typed.size() == 1) misses = ".";
-    for (size_t length = 0; length <= 140; ++length) {
-      std::vector<uint8_t> text(length);
-      for (size_t i = 0; i < length; ++i) text[i] = uint8_t(misses[i % misses.size()]);
-      EXPECT_EQ(m.FoundIn(text.data(), text.size()), FoundByEveryStart(typed, text)) << "length " << length;
-      for (size_t at = 0; at + typed.size() <= length; ++at) {
-        std::vector<uint8_t> placed = text;
-        std::copy(other.begin(), other.end(), placed.begin() + long(at));
-        ASSERT_TRUE(m.FoundIn(placed.data(), placed.size())) << "length " << length << " at " << at;
+  const int widest = SetMatchBlockWidth(32);
+  for (int width : {0, 16, 32}) {
+    for (const std::string& typed : typedTexts) {
+      SetMatchBlockWidth(width);
+      SCOPED_TRACE(typed + " in blocks of " + std::to_string(width));
+      const TextMatcher m(typed);
+      std::string other;  // the typed text in the other case
+      for (char c : typed) other.push_back(c == '\x90' ? '\x82' : c == '\x82' ? '\x90' : char(c ^ (std::isalpha(uint8_t(c)) ? 0x20 : 0)));
+      // Near misses: the typed text with one letter changed, each in turn.
+      std::string misses;
+      for (size_t k = 0; k < typed.size() && misses.size() < 200; ++k) {
+        std::string near = other;
+        near[k] = '#';
+        misses += near;
       }
-      if (length >= typed.size() && length > 0 && !FoundByEveryStart(typed, text)) {
-        std::vector<uint8_t> cut = text;
-        std::copy(other.begin(), other.end() - 1, cut.end() - long(typed.size() - 1));
-        EXPECT_EQ(m.FoundIn(cut.data(), cut.size()), FoundByEveryStart(typed, cut)) << "length " << length;
+      if (typed.size() == 1) misses = ".";
+      for (size_t length = 0; length <= 200; ++length) {
+        std::vector<uint8_t> text(length);
+        for (size_t i = 0; i < length; ++i) text[i] = uint8_t(misses[i % misses.size()]);
+        EXPECT_EQ(m.FoundIn(text.data(), text.size()), FoundByEveryStart(typed, text)) << "length " << length;
+        for (size_t at = 0; at + typed.size() <= length; ++at) {
+          std::vector<uint8_t> placed = text;
+          std::copy(other.begin(), other.end(), placed.begin() + long(at));
+          ASSERT_TRUE(m.FoundIn(placed.data(), placed.size())) << "length " << length << " at " << at;
+        }
+        if (length >= typed.size() && length > 0 && !FoundByEveryStart(typed, text)) {
+          std::vector<uint8_t> cut = text;
+          std::copy(other.begin(), other.end() - 1, cut.end() - long(typed.size() - 1));
+          EXPECT_EQ(m.FoundIn(cut.data(), cut.size()), FoundByEveryStart(typed, cut)) << "length " << length;
+        }
       }
     }
   }
+  SetMatchBlockWidth(widest);
 }
 
 }  // namespace
