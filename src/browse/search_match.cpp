@@ -55,8 +55,8 @@ TextMatcher::Probe MakeProbe(const std::string& folded, size_t offset) {
 #ifdef TOBRIND_X86_BLOCKS
 // The starts whose two probed bytes fit, 16 (SSE2) or 32 (AVX2) starts a
 // step: a few vector compares per block in place of a table fold per
-// byte. True when a start matched; otherwise every start below `next` has
-// been looked at.
+// byte, in the order of the starts. True when a start matched; otherwise
+// every start below `next` has been looked at.
 template <class Check>
 bool Sse2Blocks(const uint8_t* data, size_t size, const TextMatcher::Probe& a, const TextMatcher::Probe& b,
                   const Check& check, size_t& next) {
@@ -155,7 +155,7 @@ bool TextMatcher::MatchesAt(const uint8_t* p) const {
   return true;
 }
 
-bool TextMatcher::ScanFrom(const uint8_t* data, size_t size, size_t from) const {
+size_t TextMatcher::ScanFrom(const uint8_t* data, size_t size, size_t from) const {
   const size_t m = folded_.size();
   const auto* want = reinterpret_cast<const uint8_t*>(folded_.data());
   const uint8_t last = want[m - 1];
@@ -163,24 +163,40 @@ bool TextMatcher::ScanFrom(const uint8_t* data, size_t size, size_t from) const 
     if (kFold[data[at]] != last) continue;
     size_t k = 1;
     while (k < m && kFold[data[at - k]] == want[m - 1 - k]) ++k;
-    if (k == m) return true;
+    if (k == m) return at + 1 - m;
   }
-  return false;
+  return size;
 }
 
-bool TextMatcher::FoundIn(const uint8_t* data, size_t size) const {
+size_t TextMatcher::FirstStart(const uint8_t* data, size_t size) const {
   const size_t m = folded_.size();
-  if (m == 0) return true;
-  if (size < m) return false;
+  if (m == 0) return 0;
+  if (size < m) return size;
   size_t from = 0;
 #ifdef TOBRIND_X86_BLOCKS
   // A start near the end may see its probes fit where the text would run
   // past the data; it cannot match.
-  const auto check = [&](size_t start) { return start + m <= size && MatchesAt(data + start); };
+  size_t first = size;
+  const auto check = [&](size_t start) {
+    if (start + m > size || !MatchesAt(data + start)) return false;
+    first = start;
+    return true;
+  };
   if (g_blockWidth == 32 ? Avx2Blocks(data, size, rare_, other_, check, from)
       : g_blockWidth == 16 ? Sse2Blocks(data, size, rare_, other_, check, from)
                            : false)
-    return true;
+    return first;
 #endif
   return ScanFrom(data, size, from);
+}
+
+bool TextMatcher::FoundIn(const uint8_t* data, size_t size) const {
+  return folded_.empty() || FirstStart(data, size) < size;
+}
+
+bool TextMatcher::FoundBeforeZero(const uint8_t* data, size_t size) const {
+  if (folded_.empty()) return true;
+  // Starts are tried in order, so a later one would end past the zero too.
+  const size_t first = FirstStart(data, size);
+  return first < size && std::memchr(data, 0, first + folded_.size()) == nullptr;
 }

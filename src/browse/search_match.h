@@ -28,6 +28,11 @@ class TextMatcher {
   bool FoundIn(const std::string& s) const {
     return FoundIn(reinterpret_cast<const uint8_t*>(s.data()), s.size());
   }
+  // True when the text occurs before the first zero byte of the `size`
+  // bytes at `data` (a message text ends at its first zero). The zero is
+  // looked for only where the text was found, so a text without the
+  // typed one is read once.
+  bool FoundBeforeZero(const uint8_t* data, size_t size) const;
 
   // The block filter: two places of the typed text (the two letters least
   // common in ordinary text) and, for each, the raw bytes that fold to its
@@ -39,8 +44,10 @@ class TextMatcher {
 
  private:
   bool MatchesAt(const uint8_t* p) const;
+  // The first start at which the text occurs, or `size` when none.
+  size_t FirstStart(const uint8_t* data, size_t size) const;
   // Horspool's scan of the starts from `from` on.
-  bool ScanFrom(const uint8_t* data, size_t size, size_t from) const;
+  size_t ScanFrom(const uint8_t* data, size_t size, size_t from) const;
 
   std::string folded_;
   Probe rare_, other_;

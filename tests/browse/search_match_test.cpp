@@ -111,6 +111,15 @@ TEST(SearchMatch, EveryPlaceAcrossBlocksAndAtTheEnds) {
           std::vector<uint8_t> placed = text;
           std::copy(other.begin(), other.end(), placed.begin() + long(at));
           ASSERT_TRUE(m.FoundIn(placed.data(), placed.size())) << "length " << length << " at " << at;
+          // A zero ends a message text: before, inside or just after it.
+          for (size_t zero : {size_t{0}, at, at + typed.size() - 1, at + typed.size(), length - 1}) {
+            if (zero >= length) continue;
+            std::vector<uint8_t> ended = placed;
+            ended[zero] = 0;
+            const std::vector<uint8_t> shown(ended.begin(), ended.begin() + long(zero));
+            EXPECT_EQ(m.FoundBeforeZero(ended.data(), ended.size()), FoundByEveryStart(typed, shown))
+                << "length " << length << " at " << at << " zero at " << zero;
+          }
         }
         if (length >= typed.size() && length > 0 && !FoundByEveryStart(typed, text)) {
           std::vector<uint8_t> cut = text;
