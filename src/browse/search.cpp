@@ -125,8 +125,9 @@ class TextWindow {
     uint64_t size = 0;
     if (DosFileSize(file_, size) == kDosOk) size_ = size;
   }
-  // The text at `start` as the reader shows it: up to its first zero, at
-  // most kLongestText bytes; empty where the file does not reach.
+  // The bytes of the text at `start`, at most kLongestText; empty where
+  // the file does not reach. The reader shows the text up to its first
+  // zero, which the matcher looks for (TextMatcher::FoundBeforeZero).
   std::pair<const uint8_t*, size_t> Text(int32_t start, int32_t length) {
     if (start < 0 || static_cast<uint64_t>(start) >= size_) return {nullptr, 0};
     const uint64_t from = static_cast<uint64_t>(start);
@@ -134,9 +135,7 @@ class TextWindow {
     want = std::min(want, size_ - from);
     if (from < first_ || from + want > first_ + held_) Fill(from, want);
     if (from + want > first_ + held_) want = first_ + held_ > from ? first_ + held_ - from : 0;
-    const uint8_t* p = buffer_.data() + (from - first_);
-    if (const void* zero = std::memchr(p, 0, want)) want = static_cast<size_t>(static_cast<const uint8_t*>(zero) - p);
-    return {p, static_cast<size_t>(want)};
+    return {buffer_.data() + (from - first_), static_cast<size_t>(want)};
   }
 
  private:
@@ -241,7 +240,7 @@ bool SearchOpenFolder(FolderFiles& files, uint16_t folder, const TextMatcher& ma
   uint32_t done = count - static_cast<uint32_t>(order.size());
   for (uint16_t i : order) {
     const auto [p, n] = texts.Text(headers[i].TextStart, headers[i].TextLength);
-    hit[i] = matcher.FoundIn(p, n) ? 1 : 2;
+    hit[i] = matcher.FoundBeforeZero(p, n) ? 1 : 2;
     if (++done % kCheckEvery == 0) {
       progress.Show(done, count);
       if (Cancelled()) {

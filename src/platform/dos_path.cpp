@@ -46,9 +46,9 @@ void AppendComponents(const std::string& text, std::vector<std::string>& out, si
 }
 
 std::string DriveRoot(char letter) {
-  std::string var = "DOS_DRIVE_";
-  var += letter;
-  const char* v = std::getenv(var.c_str());
+  char var[] = "DOS_DRIVE_X";
+  var[sizeof var - 2] = letter;
+  const char* v = std::getenv(var);
   return v ? std::string(v) : std::string();
 }
 
@@ -82,8 +82,13 @@ bool Exists(const std::string& p) {
 
 std::string JoinHost(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
-  if (dir.back() == '/') return dir + name;
-  return dir + "/" + name;
+  // Built in one allocation: every open by DOS name passes here.
+  std::string joined;
+  joined.reserve(dir.size() + 1 + name.size());
+  joined += dir;
+  if (dir.back() != '/') joined += '/';
+  joined += name;
+  return joined;
 }
 
 bool CanonicalizePath(const std::string& path, CanonicalPath& out) {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +65,71 @@ TEST(SearchMatch, FoldsEveryLetterPairBothWays) {
   for (const auto& p : pairs) EXPECT_EQ(FoldCp437(p[0]), FoldCp437(p[1])) << int(p[0]);
   for (int b = 0; b < 256; ++b) folded += FoldCp437(uint8_t(b)) != b;
   EXPECT_EQ(folded, 26 + 8);
+}
+
+
+// Whether the typed text occurs, one start after another: what the
+// matcher's block filter and scan must agree with.
+bool FoundByEveryStart(const std::string& typed, const std::vector<uint8_t>& text) {
+  for (size_t s = 0; s + typed.size() <= text.size(); ++s) {
+    size_t k = 0;
+    while (k < typed.size() && FoldCp437(text[s + k]) == FoldCp437(uint8_t(typed[k]))) ++k;
+    if (k == typed.size()) return true;
+  }
+  return typed.empty();
+}
+
+// Texts of every length up to past three 64-byte steps, each in a buffer of
+// its own size (so that a look past the end shows under AddressSanitizer),
+// filled with near misses of the typed text, and the typed text in another
+// case at every place: at the start, across each block edge, and ending
+// on the last byte; cut by the end it is not there. Each block width the
+// processor has, and the scan alone.
+TEST(SearchMatch, EveryPlaceAcrossBlocksAndAtTheEnds) {
+  const std::string typedTexts[] = {"q", "Ox", "wombat", "\x90t\x82", "zz", "a text longer than one block of 32 bytes"};
+  const int widest = SetMatchBlockWidth(32);
+  for (int width : {0, 16, 32}) {
+    for (const std::string& typed : typedTexts) {
+      SetMatchBlockWidth(width);
+      SCOPED_TRACE(typed + " in blocks of " + std::to_string(width));
+      const TextMatcher m(typed);
+      std::string other;  // the typed text in the other case
+      for (char c : typed) other.push_back(c == '\x90' ? '\x82' : c == '\x82' ? '\x90' : char(c ^ (std::isalpha(uint8_t(c)) ? 0x20 : 0)));
+      // Near misses: the typed text with one letter changed, each in turn.
+      std::string misses;
+      for (size_t k = 0; k < typed.size() && misses.size() < 200; ++k) {
+        std::string near = other;
+        near[k] = '#';
+        misses += near;
+      }
+      if (typed.size() == 1) misses = ".";
+      for (size_t length = 0; length <= 200; ++length) {
+        std::vector<uint8_t> text(length);
+        for (size_t i = 0; i < length; ++i) text[i] = uint8_t(misses[i % misses.size()]);
+        EXPECT_EQ(m.FoundIn(text.data(), text.size()), FoundByEveryStart(typed, text)) << "length " << length;
+        for (size_t at = 0; at + typed.size() <= length; ++at) {
+          std::vector<uint8_t> placed = text;
+          std::copy(other.begin(), other.end(), placed.begin() + long(at));
+          ASSERT_TRUE(m.FoundIn(placed.data(), placed.size())) << "length " << length << " at " << at;
+          // A zero ends a message text: before, inside or just after it.
+          for (size_t zero : {size_t{0}, at, at + typed.size() - 1, at + typed.size(), length - 1}) {
+            if (zero >= length) continue;
+            std::vector<uint8_t> ended = placed;
+            ended[zero] = 0;
+            const std::vector<uint8_t> shown(ended.begin(), ended.begin() + long(zero));
+            EXPECT_EQ(m.FoundBeforeZero(ended.data(), ended.size()), FoundByEveryStart(typed, shown))
+                << "length " << length << " at " << at << " zero at " << zero;
+          }
+        }
+        if (length >= typed.size() && length > 0 && !FoundByEveryStart(typed, text)) {
+          std::vector<uint8_t> cut = text;
+          std::copy(other.begin(), other.end() - 1, cut.end() - long(typed.size() - 1));
+          EXPECT_EQ(m.FoundIn(cut.data(), cut.size()), FoundByEveryStart(typed, cut)) << "length " << length;
+        }
+      }
+    }
+  }
+  SetMatchBlockWidth(widest);
 }
 
 }  // namespace

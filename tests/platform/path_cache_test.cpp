@@ -153,10 +153,19 @@ TEST_F(PathCacheTest, OpensFollowEveryChangeOfTheTree) {
        "again"},
       {"directory renamed",
        [&](const std::string& a) { fs::rename(a, R("msg/Area1")); }, "again"},
+      // Nothing in the folder's own directory changes: only the path to it
+      // leads elsewhere now.
+      {"its parent replaced by another tree",
+       [&](const std::string&) {
+         fs::rename(R("msg"), R("old"));
+         WriteFile(R("msg/Area1/msgh001.bbs"), "new tree");
+       },
+       "new tree"},
   };
   for (bool settled : {false, true}) {
     SCOPED_TRACE(settled ? "settled" : "fresh");
     fs::remove_all(R("msg"));
+    fs::remove_all(R("old"));
     WriteFile(R("msg/area1/msgh001.bbs"), "h");
     std::string area = R("msg/area1");
     for (const Step& step : steps) {

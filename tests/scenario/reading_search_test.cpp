@@ -92,6 +92,19 @@ TEST_F(SearchScenario, CaseOfAsciiAndCp437Letters) {
   }
 }
 
+// A text ends at its first zero, as the reader shows it: a word stored
+// after it is not found, one ending right at it is.
+TEST_F(SearchScenario, TheTextEndsAtItsFirstZero) {
+  AddMessage(10, "Zoe Keeper", "All", "Seen", std::string("Seen here.\r\0a wombat\r", 21));
+  AddMessage(10, "Zoe Keeper", "All", "Heard", std::string("a numbat\0", 9));
+  RunResult r = Run(ChooseFolder(10) + Search("\"wombat\"", 'C') + "@snap after <Esc> " + Search("\"numbat\"", 'C') +
+                    "@snap before <Esc>");
+  EXPECT_EQ(r.exitCode, 99);
+  EXPECT_EQ(At("after", 17, 10, 58), " No message contains the text - Press any key to continue ");
+  EXPECT_EQ(At("before", 2, 3, 24), Pad("4", 4) + Pad("Zoe Keeper", 20));
+  EXPECT_EQ(Row("before", 4), "?" + std::string(78, '?') + "?");
+}
+
 // Enter opens the reader at the match, its folder current; N goes on to
 // the next match, into another folder, and says when there is none left.
 TEST_F(SearchWithAMatchInTwoFolders, EnterReadsTheMatchAndNGoesOn) {
