@@ -65,5 +65,33 @@ TEST_F(NetmailScenario, EachZoneGetsItsClosestAddressAndItsLines) {
   }
 }
 
+// The address typed in one go in the Zone field; the row shows the four
+// fields as they are used once the form has ended.
+TEST_F(NetmailScenario, EveryAddressFormTyped) {
+  struct Case {
+    std::string keys;
+    std::string row;  // row 9 from column 42, after the address form
+    NetAddress dest, orig;
+  };
+  const Case cases[] = {
+      {Keys("2:280/5") + "<Enter> <Enter> ", "2  : 280 / 5  .   ", {2, 280, 5, 0}, {2, 280, 1, 5}},
+      {Keys("2:280/5.1") + "<Enter> ", "2  : 280 / 5  . 1 ", {2, 280, 5, 1}, {2, 280, 1, 5}},
+      {Keys("280/5") + "<Enter> <Enter> ", "3  : 280 / 5  .   ", {3, 280, 5, 0}, {3, 712, 404, 0}},
+      {Keys("5") + "<Enter> <Enter> <Enter> <Enter> ", "3  : 712 / 5  .   ", {3, 712, 5, 0}, {3, 712, 404, 0}},
+      {Keys("1:1/2") + "<Enter> <Enter> ", "1  : 1   / 2  .   ", {1, 1, 2, 0}, {1, 1, 0, 0}},
+      {Keys("2") + "<Enter> " + Keys("280") + "<Enter> " + Keys("5") + "<Enter> <Enter> ", "2  : 280 / 5  .   ",
+       {2, 280, 5, 0}, {2, 280, 1, 5}},
+  };
+  for (const Case& c : cases) {
+    const int before = HeaderCountOf(kNetmail);
+    Run(ToAddressForm() + c.keys + "@snap typed " + AfterAddress());
+    EXPECT_EQ(At("typed", 42, 9, 18), c.row) << c.keys;
+    ASSERT_EQ(HeaderCountOf(kNetmail), before + 1) << c.keys;
+    const MsgHeader h = Header(kNetmail, before + 1);
+    EXPECT_EQ(h.DestAddress, c.dest) << c.keys;
+    EXPECT_EQ(h.OrigAddress, c.orig) << c.keys;
+  }
+}
+
 }  // namespace
 }  // namespace reading
