@@ -93,5 +93,23 @@ TEST_F(NetmailScenario, EveryAddressFormTyped) {
   }
 }
 
+// The stored format has one bit for both: Crash set is crash, clear is
+// hold, and the row shows exactly that.
+TEST_F(NetmailScenario, CrashHoldRowShowsTheStoredBit) {
+  struct Case {
+    std::string options;
+    std::string row;
+    uint8_t netAttr;
+  };
+  const Case cases[] = {{"", "Hold ", 0x00}, {Keys("1"), "Crash", 0x08}, {Keys("11"), "Hold ", 0x00}};
+  for (const Case& c : cases) {
+    const int before = HeaderCountOf(kNetmail);
+    Run(ToAddressForm() + "<Enter> <Enter> <Enter> <Enter> " + c.options + "@snap options " + AfterAddress());
+    EXPECT_EQ(At("options", 21, 10, 26), "1 Crash/Hold      :  " + c.row) << c.options;
+    ASSERT_EQ(HeaderCountOf(kNetmail), before + 1) << c.options;
+    EXPECT_EQ(Header(kNetmail, before + 1).NetAttr, c.netAttr) << c.options;
+  }
+}
+
 }  // namespace
 }  // namespace reading
