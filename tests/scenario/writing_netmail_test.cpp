@@ -4,6 +4,7 @@
 // The demo's addresses: 1 3:712/404@fidonet (the netmail folder's own),
 // 2 2:280/1.5@"fido net", 3 1:1/0 without a domain.
 #include <cstdio>
+#include <fstream>
 
 #include "scenario/reading_scenario.h"
 #include "scenario/writing_support.h"
@@ -109,6 +110,106 @@ TEST_F(NetmailScenario, CrashHoldRowShowsTheStoredBit) {
     ASSERT_EQ(HeaderCountOf(kNetmail), before + 1) << c.options;
     EXPECT_EQ(Header(kNetmail, before + 1).NetAttr, c.netAttr) << c.options;
   }
+}
+
+// A small nodelist: a zone with a host, a hub, ordinary, held and down
+// nodes, a point list, comments and a line that is not an entry.
+const char* const kSampleNodelist =
+    ";A Sample nodelist for Friday\r\n"
+    ";\r\n"
+    "Zone,2,Zone_2_Coordinator,Europe,Ina_Zett,-Unpublished-,300,XA\r\n"
+    "Host,280,Net_280_Host,Lowlands,Hans_Vogt,31-1-1,9600,CM\r\n"
+    "Hub,100,Hub_Of_The_Net,Delft,Greta_Smits,31-1-2,9600,CM\r\n"
+    ",5,Tulip_Field_BBS,Leiden,Bob_Sysop,31-1-3,9600,CM,XA\r\n"
+    "Point,1,Bob_At_Home,Leiden,Bobby_Tables,-Unpublished-,300\r\n"
+    "Hold,6,Quiet_Corner,Haarlem,Bob_Smith,31-1-4,9600\r\n"
+    "Down,7,Gone_Fishing,Gouda,Carla_Bobbink,31-1-5,300\r\n"
+    "Bogus,9,Not_An_Entry,Nowhere,Bob_Bogus,0,0\r\n"
+    "Zone,3,Zone_3_Coordinator,Australia,Dan_Down_Under,61-1,300,CM\r\n"
+    "Host,712,Sydney_Net,Sydney,Sue_Bobrow,61-2,9600,CM\r\n";
+
+class NodelistScenario : public NetmailScenario {
+ protected:
+  void SetUp() override {
+    NetmailScenario::SetUp();
+    dir_ = Bbs().parent_path() / "nodelists";
+    fs::create_directories(dir_);
+    WriteNodelist("NODELIST.123", kSampleNodelist);
+  }
+  void WriteNodelist(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary | std::ios::trunc) << text;
+  }
+  RunResult RunWith(const std::string& script, const std::string& setting) {
+    return Run(script, {{"TOBRIND_NODELIST", setting}});
+  }
+  fs::path dir_;
+};
+
+TEST_F(NodelistScenario, F2InToListsTheMatchesAndFillsToAndTheAddress) {
+  const int before = HeaderCountOf(kNetmail);
+  RunResult r = RunWith(ChooseFolder(kNetmail) + "<Alt-P> <Enter> <Down> " + Keys("bob") + "<F2> @snap list " +
+                            "<Down> <Down> <Enter> @snap filled <Down> " + Keys("Hi") + "<Enter> @snap address <Enter> " +
+                            "<Enter> <Enter> <Enter> " + AfterAddress(),
+                        dir_.string());
+  EXPECT_EQ(r.exitCode, 99) << r.out;
+  // In the order of the name that matched (the point's system name "Bob At
+  // Home" first, a surname "Bobbink"); the point under its boss node; Down
+  // and Hold marked; the line with an unknown keyword left out.
+  const std::string list[] = {
+      "Bobby Tables         Bob At Home          Leiden        2:280/5.1           ",
+      "Bob Smith            Quiet Corner         Haarlem       2:280/6         Hold",
+      "Bob Sysop            Tulip Field BBS      Leiden        2:280/5             ",
+      "Carla Bobbink        Gone Fishing         Gouda         2:280/7         Down",
+      "Sue Bobrow           Sydney Net           Sydney        3:712/0             ",
+  };
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(At("list", 3, 6 + i, 76), list[i]);
+  EXPECT_EQ(Attr("list", 3, 6), 0x20) << "the bar on the first entry";
+  EXPECT_EQ(Attr("list", 3, 7), 0x1A);
+  EXPECT_EQ(Row("list", 11).find("Bob"), std::string::npos) << "five entries";
+  EXPECT_EQ(At("filled", 13, 3, 25), "Bob Sysop                ");
+  EXPECT_EQ(At("address", 42, 9, 18), "2  : 280 / 5  . 0 ");
+  ASSERT_EQ(HeaderCountOf(kNetmail), before + 1);
+  const MsgHeader h = Header(kNetmail, before + 1);
+  EXPECT_EQ(h.ToName, "Bob Sysop");
+  EXPECT_EQ(h.DestAddress, (NetAddress{2, 280, 5, 0}));
+  EXPECT_EQ(h.OrigAddress, (NetAddress{2, 280, 1, 5}));
+}
+
+TEST_F(NodelistScenario, NoNodelistOrNoMatchSaysSo) {
+  struct Case {
+    std::string setting, typed, box;
+  };
+  const Case cases[] = {
+      {"", "bob", " No nodelist is set (TOBRIND_NODELIST) - Press any key to continue "},
+      {"DIR", "zzz", " No nodelist entry matches - Press any key to continue "},
+      {"DIR/NOPE.001", "bob", " The nodelist cannot be read - Press any key to continue "},
+  };
+  for (const Case& c : cases) {
+    std::string setting = c.setting;
+    if (setting.rfind("DIR", 0) == 0) setting = dir_.string() + setting.substr(3);
+    RunWith(ChooseFolder(kNetmail) + "<Alt-P> <Enter> <Down> " + Keys(c.typed) + "<F2> @snap box <Space> @snap after " +
+                "<Esc> <Alt-X>",
+            setting);
+    const std::string row = Row("box", 10);
+    EXPECT_NE(row.find(c.box), std::string::npos) << row;
+    EXPECT_EQ(At("after", 13, 3, 25), c.typed + std::string(25 - c.typed.size(), ' ')) << c.box;
+  }
+}
+
+// The index is built on the first lookup, kept beside the session file in
+// the system directory, and built again when the nodelist changes.
+TEST_F(NodelistScenario, IndexIsRebuiltWhenTheNodelistChanges) {
+  const std::string script = ChooseFolder(kNetmail) + "<Alt-P> <Enter> <Down> " + Keys("kees") + "<F2> @snap list " +
+                             "<Esc> <Space> <Esc> <Alt-X>";
+  const fs::path index = Bbs() / "QXNODES.Idx";
+  RunWith(script, (dir_ / "NODELIST.123").string());
+  EXPECT_NE(Row("list", 10).find(" No nodelist entry matches "), std::string::npos) << Row("list", 10);
+  ASSERT_TRUE(fs::exists(index));
+  EXPECT_EQ(fs::status(index).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  WriteNodelist("NODELIST.123", std::string(kSampleNodelist) + ",8,Windmill_BBS,Zaandam,Kees_Molen,31-1-6,9600\r\n");
+  RunWith(script, (dir_ / "NODELIST.123").string());
+  EXPECT_EQ(At("list", 3, 6, 40), "Kees Molen           Windmill BBS       ") << Row("list", 6);
 }
 
 }  // namespace
