@@ -11,6 +11,7 @@
 
 #include "msgbase/bbs_config.h"
 #include "msgbase/file_notices.h"
+#include "msgbase/net_route.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_time.h"
 #include "platform/scrub.h"
@@ -437,7 +438,12 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
       header.TextStart = static_cast<int32_t>(textSize);
 
       const uint8_t kind = files.record.kind;
-      const NetAddress address = g_config.constant.Address(files.record.aka);
+      // A netmail leaves from the address closest to its destination; an
+      // echomail always from its folder's address.
+      const int sender = kind == kFolderNetmail
+                             ? SenderAddressIndex(g_config.constant, files.record.aka, header.DestAddress)
+                             : files.record.aka;
+      const NetAddress address = g_config.constant.Address(sender);
       if (kind == kFolderNetmail || kind == kFolderEchomail) header.OrigAddress = address;
       if (kind == kFolderLocal || kind == kFolderEchomail || kind == kFolderLocal5) header.DestAddress = NetAddress{};
       if (kind == kFolderLocal || kind == kFolderLocal5) header.OrigAddress = header.DestAddress;
@@ -449,10 +455,13 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
 
       if (kind == kFolderNetmail || kind == kFolderEchomail) {
         std::string domain;
-        const bool found = ReadDomain(files.record.aka, domain, files.failure);
+        const bool found = ReadDomain(sender, domain, files.failure);
         if (files.failure.Failed()) return 0;
-        if (found) {
-          const std::string line = MsgIdLine(address, domain, now, packed);
+        // The routing lines follow the MSGID (within the room kept behind
+        // the text: a netmail has no tear and origin lines).
+        std::string line = found ? MsgIdLine(address, domain, now, packed) : std::string();
+        if (kind == kFolderNetmail) line += RoutingLines(header.DestAddress, address);
+        if (!line.empty()) {
           std::memmove(text + line.size(), text, static_cast<size_t>(header.TextLength));
           std::memcpy(text, line.data(), line.size());
           header.TextLength += static_cast<int32_t>(line.size());

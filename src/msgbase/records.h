@@ -25,7 +25,8 @@ constexpr size_t kDomainFieldSize = 21;  // string of capacity 20 in CONSTANT.BR
 constexpr uint32_t kTextBufferSize = 32001;
 // The room AppendMessage needs behind the text it is given: the
 // identification line (at most 64), tear and origin lines (at most 255) and
-// the terminating zero.
+// the terminating zero. A netmail has no tear and origin lines; its routing
+// lines (at most 66) take part of their room.
 constexpr uint32_t kAppendRoom = 320;
 
 // Little-endian field access within a record.

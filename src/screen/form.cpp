@@ -40,6 +40,7 @@ struct Form {
   std::vector<Field> fields;  // [0] unused; fields 1..n
   int fieldFg = 15, fieldBg = 1, fixedFg = 15, fixedBg = 1, activeFg = 14, activeBg = 4;
   FormHookProc hook = nullptr;
+  FormKeyProc keyProc = nullptr;
   bool insert = true;
   bool beep = true;
   bool cursorAtEnd = true;
@@ -165,6 +166,10 @@ void FormHook(FormHookProc hook) {
   if (Form* f = Current()) f->hook = hook;
 }
 
+void FormKeyHook(FormKeyProc proc) {
+  if (Form* f = Current()) f->keyProc = proc;
+}
+
 int FormDepth() { return static_cast<int>(g_forms.size()); }
 
 void FormRelease() {
@@ -240,10 +245,19 @@ void FormRun(int startField) {
         break;
       default:
         if (edit.Apply(key)) break;
-        if (Accepts(fd, pos, key))
+        if (Accepts(fd, pos, key)) {
           edit.Put(static_cast<char>(key));  // a full field takes nothing more in insert mode
-        else
+        } else if (f->keyProc) {
+          uint8_t keyField = static_cast<uint8_t>(cur);
+          const bool taken = f->keyProc(keyField, key);
+          DropAbove(f);
+          SetTarget(Screen(), ScreenRows);
+          CursorOn();
+          if (!taken) Refuse(*f);
+          if (keyField != cur) target = keyField;
+        } else {
           Refuse(*f);
+        }
         break;
     }
     pos = edit.cursor;

@@ -13,7 +13,13 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/keys.h"
+
 using FormHookProc = void (*)(uint8_t& field, uint8_t& action);
+// Offered a key the field being edited refuses (before the beep): returns
+// true when it took the key. Setting field to another field number moves
+// there, through the field hook as Enter would.
+using FormKeyProc = bool (*)(uint8_t& field, KeyCode key);
 
 // Program-wide: the key that ended the last form (27 ESC, 196 F10, or the key
 // that left the field whose hook set action 99).
@@ -43,6 +49,8 @@ void FormFieldClass(int field, int fieldClass, const std::string& setA, const st
 // action to 99 ends the form as accepted. Setting field to another field
 // number moves there instead of to the neighbour.
 void FormHook(FormHookProc hook);
+// Installs the current form's key procedure (none by default).
+void FormKeyHook(FormKeyProc proc);
 // Runs the current form from the given field. Enter and Tab go to the field's
 // Down neighbour, Up/Down to theirs, Left/Right move in the text and at its
 // ends to the Left/Right neighbours; F10 ends accepted, ESC ends (FormEndKey

@@ -16,11 +16,32 @@
 #include "screen/windows.h"
 #include "writer/compose.h"
 #include "writer/netmail_form.h"
+#include "writer/nodelist_pick.h"
 #include "stops/stops.h"
 
 namespace {
 
 constexpr uint8_t kActionAccept = 99;
+// F2 in the To field of a netmail looks the typed name up in the nodelist.
+constexpr KeyCode kKeyLookUp = ExtendedKey(kScanF1 + 1);
+
+// The To text of the running header form, and the address of the nodelist
+// entry chosen for it, which the netmail form then starts from.
+std::string* g_toText = nullptr;
+bool g_haveLookedUp = false;
+NetAddress g_lookedUp;
+
+bool HeaderFormKey(uint8_t& field, KeyCode key) {
+  if (field != 2 || key != kKeyLookUp || g_toText == nullptr || g_reader.folderRecord.kind != kFolderNetmail)
+    return false;
+  NodeEntry chosen;
+  if (PickNodelistEntry(*g_toText, chosen)) {
+    *g_toText = Cut(chosen.sysop, 25);
+    g_lookedUp = chosen.address;
+    g_haveLookedUp = true;
+  }
+  return true;
+}
 
 // Asks one of the yes/no questions until the key is Y, N or Enter; returns
 // the upper-cased key.
@@ -63,7 +84,7 @@ bool ConfirmDetails() { return AskYesNo(25, " All details correct? (Y/n) ") != '
 void HeaderFormHook(uint8_t& field, uint8_t& action) {
   if (field != 3) return;
   if (g_reader.folderRecord.kind == kFolderNetmail) {
-    NetmailForm(action);
+    NetmailForm(action, g_haveLookedUp ? &g_lookedUp : nullptr);
   } else if (ConfirmDetails()) {
     action = kActionAccept;
   }
@@ -110,7 +131,11 @@ void EnterMessage() {
   FormBindText(2, to, std::string(25, '*'));
   FormBindText(3, subject, std::string(66, '*'));
   FormHook(HeaderFormHook);
+  FormKeyHook(HeaderFormKey);
+  g_toText = &to;
+  g_haveLookedUp = false;
   RunHeaderForm();
+  g_toText = nullptr;
 
   if (from.empty() || to.empty() || subject.empty()) {
     FormRelease();

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "msgbase/bbs_config.h"
 #include "reader/reader_state.h"
 #include "msgbase/records.h"
 #include "picker/file_picker.h"
@@ -18,17 +19,71 @@ namespace {
 constexpr uint8_t kActionAccept = 99;
 constexpr size_t kPickedNameCapacity = 80;
 
-// The address form's hook: leaving the point field ends the form.
-void AddressFormHook(uint8_t& field, uint8_t& action) {
-  if (field == 4) action = kActionAccept;
-}
-
 struct AddressTexts {
   std::string zone, net, node, point;
 };
 
+// A whole address may be typed into the fields in one go: the separators
+// of zone:net/node.point move on, and the parts left out are the sender's
+// (the netmail folder's own address). The form service calls plain
+// functions, so the running form's texts are reached through here.
+struct AddressTyping {
+  AddressTexts* texts = nullptr;
+  NetAddress sender;
+  bool separatorTyped = false;
+};
+AddressTyping g_typing;
+
+// A separator typed where the field refuses it: ':' in Zone goes to Net,
+// '/' in Net to Node, '.' in Node to Point. In Zone, '/' says the digits
+// were the net and '.' that they were the node (the sender's zone, and
+// net, filled in).
+bool AddressKey(uint8_t& field, KeyCode key) {
+  AddressTexts& t = *g_typing.texts;
+  const NetAddress& sender = g_typing.sender;
+  if (field == 1 && key == ':') {
+    field = 2;
+  } else if (field == 1 && key == '/') {
+    t.net = t.zone;
+    t.zone = std::to_string(sender.zone);
+    field = 3;
+  } else if (field == 1 && key == '.') {
+    t.node = t.zone;
+    t.zone = std::to_string(sender.zone);
+    t.net = std::to_string(sender.net);
+    field = 4;
+  } else if (field == 2 && key == '/') {
+    if (t.zone.empty()) t.zone = std::to_string(sender.zone);
+    field = 3;
+  } else if (field == 3 && key == '.') {
+    field = 4;
+  } else {
+    return false;
+  }
+  g_typing.separatorTyped = true;
+  return true;
+}
+
+// A lone number typed in Zone without a separator is a node in the
+// sender's zone and net ("5"); the fields then show what is used.
+void ResolveLoneNumber() {
+  AddressTexts& t = *g_typing.texts;
+  if (g_typing.separatorTyped || t.zone.empty() || !t.net.empty() || !t.node.empty() || !t.point.empty()) return;
+  t.node = t.zone;
+  t.zone = std::to_string(g_typing.sender.zone);
+  t.net = std::to_string(g_typing.sender.net);
+}
+
+// The address form's hook: leaving the point field ends the form.
+void AddressFormHook(uint8_t& field, uint8_t& action) {
+  if (field != 4) return;
+  ResolveLoneNumber();
+  action = kActionAccept;
+}
+
 void RunAddressForm(AddressTexts& t) {
   static const std::string kOnlyZero(1, '\0');
+  g_typing = AddressTyping{&t, g_config.constant.Address(g_reader.folderRecord.aka), false};
   FormSwitches(1, 1, 1, 1);
   FormCreate(4);
   FormSetColours(FormColours[5], FormColours[6], FormColours[7], FormColours[8], FormColours[3], FormColours[4]);
@@ -42,8 +97,12 @@ void RunAddressForm(AddressTexts& t) {
   FormBindText(4, t.point, "##");
   for (int field = 1; field <= 3; ++field) FormFieldClass(field, 6, kOnlyZero, kOnlyZero);
   FormHook(AddressFormHook);
-  // ESC ends the form too; the texts are used as they stand either way.
+  FormKeyHook(AddressKey);
+  // ESC ends the form too; the texts are then used as they stand. F10 ends
+  // it accepted without the hook.
   FormRun(1);
+  if (FormEndKey == kKeyF10) ResolveLoneNumber();
+  g_typing.texts = nullptr;
 }
 
 }  // namespace

@@ -274,7 +274,7 @@ TEST_F(MessageBase, AppendToEachFolderKindByteForByte) {
   const AppendCase cases[] = {
       {1, body + '\0', {}, {}, 0x40, false},
       {5, body + '\0', {}, {}, 0x40, false},
-      {2, "\x01MSGID: 3:712/404 " + std::string(kFixedSerial) + "\r" + body + '\0', {1, 2, 3, 0}, kAka1, 0x42,
+      {2, "\x01MSGID: 3:712/404 " + std::string(kFixedSerial) + "\r" + body + '\0', {3, 2, 3, 0}, kAka1, 0x42,
        true},
       {3,
        "\x01MSGID: 2:280/1.5@fidonet " + std::string(kFixedSerial) + "\r" + body + tear +
@@ -294,7 +294,7 @@ TEST_F(MessageBase, AppendToEachFolderKindByteForByte) {
     std::vector<uint8_t> buffer(body.size() + kAppendRoom, 0xEE);
     std::copy(body.begin(), body.end(), buffer.begin());
     MsgHeader h = NewHeader("Anna Bell", "Greetings", body.size());
-    h.DestAddress = {1, 2, 3, 0};  // kept in netmail only
+    h.DestAddress = {3, 2, 3, 0};  // kept in netmail only; the folder's own zone
     h.OrigAddress = {9, 9, 9, 9};  // replaced everywhere
     EXPECT_EQ(AppendMessage(files, h, buffer.data(), "Tobrind V1.00"), 1);
     EXPECT_EQ(static_cast<size_t>(h.TextLength), c.text.size());
@@ -319,6 +319,61 @@ TEST_F(MessageBase, AppendToEachFolderKindByteForByte) {
     if (c.exported) exportBefore[c.folder - 1] = 1;
     EXPECT_EQ(exportAfter, exportBefore);
   }
+}
+
+// A netmail leaves from the address closest to its destination: same zone
+// and net, then same zone, then the folder's own (aka 1, 3:712/404). The
+// MSGID names that address with its own domain; INTL follows it when the
+// zones differ, FMPT and TOPT where a point sends or receives.
+TEST_F(MessageBase, NetmailLeavesFromTheClosestAddress) {
+  const std::string body = "Hi\r";
+  const std::string serial = std::string(kFixedSerial) + "\r";
+  struct Case {
+    NetAddress dest;
+    NetAddress orig;
+    std::string lines;  // in front of the body
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0}, kAka1, "\x01MSGID: 3:712/404 " + serial},
+      {{3, 712, 1, 7}, kAka1, "\x01MSGID: 3:712/404 " + serial + "\x01TOPT 7\r"},
+      {{3, 100, 5, 0}, kAka1, "\x01MSGID: 3:712/404 " + serial},
+      {{2, 280, 9, 0}, kAka2, "\x01MSGID: 2:280/1.5@fidonet " + serial + "\x01" "FMPT 5\r"},
+      {{2, 999, 1, 0}, kAka2, "\x01MSGID: 2:280/1.5@fidonet " + serial + "\x01" "FMPT 5\r"},
+      {{1, 2, 3, 0}, kAka3, "\x01MSGID: \"1:2/3.4@fido net\" " + serial + "\x01" "FMPT 4\r"},
+      {{4, 1, 1, 0}, kAka1, "\x01MSGID: 3:712/404 " + serial + "\x01INTL 4:1/1 3:712/404\r"},
+      {{4, 1, 1, 2}, kAka1, "\x01MSGID: 3:712/404 " + serial + "\x01INTL 4:1/1 3:712/404\r\x01TOPT 2\r"},
+  };
+  uint16_t number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(AddressText(c.dest));
+    FolderFiles files;
+    ASSERT_TRUE(OpenFolder(2, files));
+    std::vector<uint8_t> buffer(body.size() + kAppendRoom, 0xEE);
+    std::copy(body.begin(), body.end(), buffer.begin());
+    MsgHeader h = NewHeader("Anna Bell", "Greetings", body.size());
+    h.DestAddress = c.dest;
+    EXPECT_EQ(AppendMessage(files, h, buffer.data(), "Tobrind V1.00"), ++number);
+    CloseFolder(files);
+    const MsgHeader stored = DecodeMsgHeader(ReadBytes(tree.Header(2)).data() + kMsgHeaderSize * (number - 1u));
+    EXPECT_EQ(stored.OrigAddress, c.orig);
+    EXPECT_EQ(stored.DestAddress, c.dest);
+    const Bytes text = ReadBytes(tree.Text(2));
+    EXPECT_EQ(std::string(text.begin() + stored.TextStart, text.end()), c.lines + body + '\0');
+  }
+}
+
+// Echomail keeps the folder's address whatever the header says.
+TEST_F(MessageBase, EchomailKeepsTheFolderAddress) {
+  FolderFiles files;
+  ASSERT_TRUE(OpenFolder(9, files));
+  std::vector<uint8_t> buffer(3 + kAppendRoom, 0);
+  std::memcpy(buffer.data(), "Hi\r", 3);
+  MsgHeader h = NewHeader("All", "Echo", 3);
+  h.DestAddress = kAka2;
+  ASSERT_EQ(AppendMessage(files, h, buffer.data(), "Tobrind V1.00"), 1);
+  CloseFolder(files);
+  EXPECT_EQ(h.OrigAddress, kAka1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()), 26), "\x01MSGID: 3:712/404 " + std::string(kFixedSerial));
 }
 
 TEST_F(MessageBase, AppendKeepsPositionsAndNumbersInOrder) {

@@ -158,7 +158,7 @@ TEST_F(EnterScenario, NetmailAddressAndOptionsReachTheHeader) {
   ASSERT_EQ(HeaderCountOf(3), before + 1);
   const MsgHeader h = ReadingScenario::Header(3, before + 1);
   EXPECT_EQ(h.DestAddress, (NetAddress{2, 280, 1, 0}));
-  EXPECT_EQ(h.OrigAddress, (NetAddress{3, 712, 404, 0}));
+  EXPECT_EQ(h.OrigAddress, (NetAddress{2, 280, 1, 5}));  // this system's address in net 2:280
   EXPECT_EQ(h.NetAttr, 0x29);  // Crash, KillSent, ReceiptRequest
   EXPECT_EQ(h.MsgAttr, 0x42);
   EXPECT_EQ(h.Subject, "Netmail");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "msgbase/bbs_config.h"
 #include "reader/reader_state.h"
 #include "msgbase/records.h"
 #include "screen/form.h"
@@ -96,6 +97,50 @@ TEST_F(NetmailFormTest, AddressOptionsAndConfirmation) {
     EXPECT_FALSE(KeyPressed()) << c.name << ": keys left unread";
     while (KeyPressed()) ReadKey();
   }
+}
+
+// A whole address typed into the Zone field: the separators move on, the
+// parts left out are the folder's own address (3:712/404).
+TEST_F(NetmailFormTest, AddressTypedInOneGo) {
+  const BbsConfig savedConfig = g_config;
+  const FolderRecord savedFolder = g_reader.folderRecord;
+  PutAddress(g_config.constant.raw.data() + 192 + 8, NetAddress{3, 712, 404, 0});
+  g_reader.folderRecord.aka = 1;
+  struct Case {
+    std::vector<int> keys;  // the address form's keys
+    NetAddress address;
+  };
+  const Case cases[] = {
+      {Join({Typed("2:280/5"), {kKeyEnter, kKeyEnter}}), {2, 280, 5, 0}},
+      {Join({Typed("2:280/5.1"), {kKeyEnter}}), {2, 280, 5, 1}},
+      {Join({Typed("280/5"), {kKeyEnter, kKeyEnter}}), {3, 280, 5, 0}},
+      {Join({Typed("5"), {kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter}}), {3, 712, 5, 0}},
+      {Join({Typed("5.1"), {kKeyEnter}}), {3, 712, 5, 1}},
+      {Join({Typed("5"), {kKeyF10}}), {3, 712, 5, 0}},
+      {Join({Typed("2:280/5"), {kKeyF10}}), {2, 280, 5, 0}},
+      {Join({{kKeyTab}, Typed("280/5"), {kKeyEnter, kKeyEnter}}), {3, 280, 5, 0}},
+      // The fields one by one, as always.
+      {Join({Typed("2"), {kKeyEnter}, Typed("280"), {kKeyEnter}, Typed("5"), {kKeyEnter, kKeyEnter}}), {2, 280, 5, 0}},
+      {Join({Typed("2"), {kKeyEnter}, {kKeyEnter, kKeyEnter, kKeyEnter}}), {3, 712, 2, 0}},
+      // A separator where it has no meaning is refused; ESC keeps what is shown.
+      {Join({Typed("2:/5"), {kKeyEnter, kKeyEnter}}), {2, 0, 5, 0}},
+      {Join({Typed("2:280:5"), {kKeyEnter, kKeyEnter, kKeyEnter}}), {2, 2805, 0, 0}},
+      {Join({Typed("5"), {kKeyEsc}}), {5, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    ClearMsgHeader(g_reader.header);
+    for (int k : Join({c.keys, {kKeyEnter}, Typed("Y")})) StuffKey(static_cast<KeyCode>(k));
+    uint8_t action = 0;
+    NetmailForm(action);
+    std::string keys;
+    for (int k : c.keys) keys += k >= 32 && k < 127 ? std::string(1, static_cast<char>(k)) : "<" + std::to_string(k) + ">";
+    EXPECT_EQ(action, 99) << keys;
+    EXPECT_EQ(g_reader.header.DestAddress, c.address) << keys;
+    EXPECT_FALSE(KeyPressed()) << keys << ": keys left unread";
+    while (KeyPressed()) ReadKey();
+  }
+  g_config = savedConfig;
+  g_reader.folderRecord = savedFolder;
 }
 
 TEST_F(NetmailFormTest, RunAgainAfterNStartsWithEverythingOff) {
