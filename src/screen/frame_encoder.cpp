@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/charset.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -136,7 +137,9 @@ FrameEncoder::FrameEncoder(FrameOptions options) : options_(options) {
   for (int b = 0; b < 256; ++b) {
     const auto ch = static_cast<uint8_t>(b);
     std::string glyph;
-    if (options_.utf8) {
+    if (options_.cp437) {
+      glyph.assign(1, static_cast<char>(Cp437DoorByte(ch)));
+    } else if (options_.utf8) {
       AppendUtf8(glyph, Cp437ToUnicode(ch));
     } else {
       glyph = Cp437ToTerminal(std::string(1, static_cast<char>(ch)), false);

@@ -15,10 +15,18 @@
 struct KeyEvent {
   bool extended = false;
   uint8_t code = 0;  // the character, or the scan code
+  // A typed character CP437 has no letter for: it is refused with a beep
+  // as it arrives and never reaches a reader of keys.
+  bool refused = false;
 };
 
 // Waits for a key and returns its KeyCode.
 KeyCode ReadKey();
+// True when the key ReadKey returned last was a typed character, not an
+// extended key. A letter of the upper half of CP437 (ü is 81h, a box corner
+// DAh) has the same KeyCode as an extended key; the text fields tell the
+// two apart by this.
+bool LastKeyWasCharacter();
 // True when a key is waiting (does not wait, does not read).
 bool KeyPressed();
 // True when a key is waiting and it is ESC. A waiting key is read either way:

@@ -85,9 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.utf8 = mode & 2;
   options.bareLineFeed = mode & 4;
   options.basicAnsi = mode & 8;
+  options.cp437 = mode & 32;
   // A terminal whose output processing is on returns the carriage on LF;
   // only the raw-mode encoder may count on a bare line feed.
-  TerminalModel term(!options.bareLineFeed || (mode & 16));
+  TerminalModel term(!options.bareLineFeed || (mode & 16), options.cp437);
   if (options.bareLineFeed && (mode & 16)) return 0;
   FrameEncoder encoder(options);
   std::vector<Cell> frame(kCells, Cell{' ', 0x07});

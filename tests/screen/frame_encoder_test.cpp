@@ -129,6 +129,18 @@ TEST(FrameEncoder, GlyphsNeverControlBytes) {
   EXPECT_EQ(aBody[6], '-');
 }
 
+// A BBS caller's terminal: every cell one CP437 byte, the upper half as it
+// stands, the PC glyphs of the control range as printable look-alikes.
+TEST(FrameEncoder, Cp437OutputSendsOneByteACell) {
+  FrameEncoder door({true, false, false, true, true});
+  Grid g;
+  CursorState hidden;
+  door.Encode(g.cells.data(), 25, hidden);
+  g.put(1, 1, std::string("\x81\xDA\xC4\xBF\x1b[2J\x10\x11\x1E\x1F\x07\x00\x7F\x0D\xFF", 17), 0x07);
+  const std::string d = door.Encode(g.cells.data(), 25, hidden);
+  EXPECT_EQ(d, std::string("\x1b[H\x1b[0;37;40m\x81\xDA\xC4\xBF<[2J><^v\xF9 ??\xFF")) << Visible(d);
+}
+
 TEST(FrameEncoder, InvalidateRepaintsEverything) {
   FrameEncoder enc({false, true});
   Grid g;
