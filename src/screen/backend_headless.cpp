@@ -100,7 +100,7 @@ class HeadlessBackend final : public DisplayBackend {
     for (int row = 0; row < rows_; ++row) {
       for (int col = 0; col < kScreenColumns; ++col) {
         const Cell& cell = frame_[static_cast<size_t>(row) * kScreenColumns + col];
-        AppendUtf8(text, Cp437ToUnicode(cell.ch));
+        AppendUtf8(text, cell.wide != 0 ? char32_t{cell.wide} : Cp437ToUnicode(cell.ch));
         attrs.push_back(kHex[cell.attr >> 4]);
         attrs.push_back(kHex[cell.attr & 15]);
       }

@@ -54,6 +54,9 @@ class FrameEncoder {
   };
 
   Shown ShownAs(uint8_t ch, Pen pen) const;
+  Shown ShownAs(const Cell& cell, Pen pen) const;
+  // The bytes a cell is sent as.
+  void AppendGlyph(std::string& out, const Cell& cell) const;
   static int RowDifference(const Shown* shown, const uint32_t* want);
   bool EraseRest(std::string& out, const Cell* cells, int x, int y);
   void ShiftRow(std::string& out, const Cell* cells, int y);

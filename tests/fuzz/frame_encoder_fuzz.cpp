@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/charset.h"
 #include "screen/frame_encoder.h"
 #include "support/terminal_model.h"
 
@@ -70,6 +71,12 @@ void Edit(FuzzedDataProvider& in, std::vector<Cell>& frame, FrameEncoder& encode
     default: {  // one cell
       Cell& c = frame[in.ConsumeIntegralInRange<size_t>(0, kCells - 1)];
       c = Cell{in.ConsumeIntegral<uint8_t>(), in.ConsumeIntegral<uint8_t>()};
+      // Now and then a letter beyond CP437 (below the surrogates), with
+      // the stand-in as its character.
+      if (in.ConsumeIntegralInRange<int>(0, 3) == 0) {
+        c.wide = in.ConsumeIntegralInRange<uint16_t>(0x100, 0xD7FF);
+        c.ch = kStandIn;
+      }
       break;
     }
   }

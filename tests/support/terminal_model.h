@@ -350,7 +350,10 @@ inline bool LooksAlike(const Look& a, const Look& b) {
 // foreground) and blink.
 inline Look Expected(const Cell& cell, const FrameOptions& options) {
   Look l;
-  if (options.cp437) {
+  if (cell.wide != 0) {
+    // A letter beyond CP437: itself in UTF-8, else the stand-in.
+    l.ch = options.utf8 && !options.cp437 ? char32_t{cell.wide} : char32_t{kStandIn};
+  } else if (options.cp437) {
     // The control range goes out as printable stand-ins.
     l.ch = Cp437ToUnicode(Cp437DoorByte(cell.ch));
   } else if (options.utf8) {
