@@ -1,8 +1,14 @@
 #include "platform/charset.h"
 
+#include <iconv.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/cp437.h"
 
@@ -99,5 +105,125 @@ bool SingleCellLetter(char32_t cp) {
     if (cp < r.first) return true;  // the table is in order
     if (cp <= r.last) return false;
   }
+  return true;
+}
+
+namespace {
+
+std::string Upper(std::string v) {
+  for (char& c : v) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return v;
+}
+
+// The usual spellings of the sets a message may name, as iconv knows them.
+std::string IconvName(const std::string& name) {
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"UTF-8", "UTF-8"},        {"UTF8", "UTF-8"},         {"CP866", "CP866"},        {"IBM866", "CP866"},
+      {"866", "CP866"},          {"+7_FIDO", "CP866"},      {"+7", "CP866"},           {"CP850", "CP850"},
+      {"IBM850", "CP850"},       {"850", "CP850"},          {"CP852", "CP852"},        {"IBM852", "CP852"},
+      {"852", "CP852"},          {"KOI8-R", "KOI8-R"},      {"KOI8R", "KOI8-R"},       {"KOI8-U", "KOI8-U"},
+      {"LATIN-1", "ISO-8859-1"}, {"LATIN1", "ISO-8859-1"},  {"LATIN-2", "ISO-8859-2"}, {"LATIN2", "ISO-8859-2"},
+  };
+  for (const auto& [spelling, iconvName] : kNames) {
+    if (name == spelling) return iconvName;
+  }
+  // CP1250-CP1258 (also WINDOWS-125x), ISO-8859-1 to -16 (also ISO8859-x).
+  auto number = [&](const std::string& prefix, int low, int high) {
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size() || name.size() > prefix.size() + 4)
+      return -1;
+    int n = 0;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+      if (name[i] < '0' || name[i] > '9') return -1;
+      n = n * 10 + (name[i] - '0');
+    }
+    return n >= low && n <= high ? n : -1;
+  };
+  for (const char* prefix : {"CP", "WINDOWS-", "WIN"}) {
+    if (const int n = number(prefix, 1250, 1258); n > 0) return "CP" + std::to_string(n);
+  }
+  for (const char* prefix : {"ISO-8859-", "ISO8859-", "ISO_8859-", "ISO8859"}) {
+    if (const int n = number(prefix, 1, 16); n > 0 && n != 12) return "ISO-8859-" + std::to_string(n);
+  }
+  return "";  // CP437 (IBMPC, CP437, ASCII) or not known: the text as it stands
+}
+
+size_t TextLength(const uint8_t* text, size_t size) {
+  const void* zero = std::memchr(text, 0, size);
+  return zero == nullptr ? size : static_cast<size_t>(static_cast<const uint8_t*>(zero) - text);
+}
+
+}  // namespace
+
+std::string MessageCharset(const uint8_t* text, size_t size) {
+  size = TextLength(text, size);
+  for (size_t i = 0; i < size; ++i) {
+    if (text[i] != 0x01) continue;
+    size_t p = i + 1;
+    std::string kludge;
+    while (p < size && text[p] != 0x0D && text[p] != ':' && kludge.size() < 8) kludge += static_cast<char>(text[p++]);
+    kludge = Upper(kludge);
+    if (p >= size || text[p] != ':' || (kludge != "CHRS" && kludge != "CHARSET")) continue;
+    ++p;
+    while (p < size && text[p] == ' ') ++p;
+    std::string name;
+    while (p < size && text[p] != ' ' && text[p] != 0x0D && text[p] != 0x01 && name.size() < 32)
+      name += static_cast<char>(text[p++]);
+    return IconvName(Upper(name));  // the first such line counts
+  }
+  return "";
+}
+
+bool DecodeText(const uint8_t* text, size_t size, const std::string& charset, std::u32string& out) {
+  out.clear();
+  iconv_t cd = iconv_open("UTF-32LE", charset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  size = TextLength(text, size);
+  char* in = const_cast<char*>(reinterpret_cast<const char*>(text));
+  size_t inLeft = size;
+  char buffer[4096];
+  auto take = [&](const char* end) {
+    for (const char* q = buffer; q + 4 <= end; q += 4) {
+      const auto* u = reinterpret_cast<const uint8_t*>(q);
+      out.push_back(static_cast<char32_t>(u[0] | u[1] << 8 | u[2] << 16 | static_cast<uint32_t>(u[3]) << 24));
+    }
+  };
+  while (inLeft > 0) {
+    char* o = buffer;
+    size_t oLeft = sizeof buffer;
+    const size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+    take(o);
+    if (r != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) continue;
+    // No character of the set (EILSEQ), or one cut off by the end (EINVAL):
+    // a stand-in, then on from the next byte.
+    out.push_back(U'\uFFFD');
+    ++in;
+    --inLeft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  iconv_close(cd);
+  std::memset(buffer, 0, sizeof buffer);
+  return true;
+}
+
+void LetterToCell(char32_t cp, uint8_t& ch, uint16_t& wide) {
+  wide = 0;
+  ch = UnicodeToCp437(cp);
+  if (ch != 0 || cp == 0) return;
+  ch = kStandIn;
+  if (cp != U'\uFFFD' && SingleCellLetter(cp)) wide = static_cast<uint16_t>(cp);
+}
+
+bool MessageTextToCp437(const uint8_t* text, size_t size, std::string& out) {
+  const std::string charset = MessageCharset(text, size);
+  std::u32string letters;
+  if (charset.empty() || !DecodeText(text, size, charset, letters)) return false;
+  out.clear();
+  out.reserve(letters.size());
+  for (char32_t cp : letters) {
+    const uint8_t b = UnicodeToCp437(cp);
+    out += static_cast<char>(b != 0 || cp == 0 ? b : kStandIn);
+  }
+  std::fill(letters.begin(), letters.end(), U'\0');  // message text is wiped before it is let go
   return true;
 }
