@@ -12,6 +12,7 @@ void PutCell(int x, int y, uint8_t ch) {
   if (x < 1 || x > kScreenColumns || y < 1 || y > Rows()) return;
   Cell& cell = ScreenCell(x, y);
   cell.ch = ch;
+  cell.wide = 0;
   cell.attr = ConsoleAttribute();
 }
 
@@ -143,6 +144,7 @@ void ConsoleClearScreen() {
     for (int x = 1; x <= kScreenColumns; ++x) {
       Cell& cell = ScreenCell(x, y);
       cell.ch = ' ';
+      cell.wide = 0;
       cell.attr = ConsoleAttribute();
     }
   Cursor().x = 1;

@@ -100,6 +100,7 @@ void PutEditorText(const std::string& text, int column, int row, uint8_t attribu
     if (i < 1) continue;
     Cell& cell = ScreenCell(i, y);
     cell.ch = static_cast<uint8_t>(text[i - column]);
+    cell.wide = 0;
     cell.attr = attribute;
   }
 }

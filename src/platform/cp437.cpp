@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/charset.h"
+
 namespace {
 
 // Code page 437 as the PC's character generator drew it: the control range
@@ -133,7 +135,17 @@ std::string Convert(const std::string& bytes, bool utf8, bool keepLineEnds) {
 
 std::string Cp437ToTerminal(const std::string& bytes, bool utf8) { return Convert(bytes, utf8, false); }
 
-std::string Cp437ToStdout(const std::string& bytes) { return Convert(bytes, LocaleIsUtf8(), true); }
+std::string Cp437ToStdout(const std::string& bytes) {
+  Charset charset = Charset::kUtf8;
+  if (!StdoutCharset(charset)) return Convert(bytes, LocaleIsUtf8(), true);
+  if (charset != Charset::kCp437) return Convert(bytes, charset == Charset::kUtf8, true);
+  // A door's caller reads CP437: the bytes as they are, no control byte raw.
+  std::string out = bytes;
+  for (char& c : out) {
+    if (c != '\r' && c != '\n') c = static_cast<char>(Cp437DoorByte(static_cast<uint8_t>(c)));
+  }
+  return out;
+}
 
 // Decided from the environment as setlocale would, without changing the
 // process's locale under the other modules.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
+#include "platform/charset.h"
 #include "screen/screen_writer.h"
 
 namespace {
@@ -26,13 +28,16 @@ class Renderer {
         ++row_;
         column_ = 1;
       }
-      if (cells_ != nullptr && row_ <= limit_) cells_[(row_ - 1) * kScreenColumns + (column_ - 1)] = Cell{word_[i], attr};
+      if (cells_ != nullptr && row_ <= limit_) {
+        cells_[(row_ - 1) * kScreenColumns + (column_ - 1)] = Cell{word_[i], attr, wordWide_[i]};
+      }
       ++column_;
     }
     wordLength_ = 0;
   }
 
-  void Append(uint8_t ch) {
+  void Append(uint8_t ch, uint16_t wide = 0) {
+    wordWide_[wordLength_] = wide;
     word_[wordLength_++] = ch;
     // The word buffer holds 79 characters; a longer run without a blank is
     // written out in pieces rather than lost.
@@ -60,6 +65,7 @@ class Renderer {
   int column_ = 1;
   int colour_ = kWhite;
   uint8_t word_[kWordBufferSize] = {};
+  uint16_t wordWide_[kWordBufferSize] = {};
   int wordLength_ = 0;
 };
 
@@ -67,7 +73,31 @@ class Renderer {
 
 namespace {
 
-bool StartsSeenBy(const uint8_t* text, size_t size, size_t i) {
+// The text as stored: CP437 bytes, where 8Dh is the soft line end.
+struct Cp437Text {
+  const uint8_t* bytes;
+  uint32_t operator[](size_t i) const { return bytes[i]; }
+  static bool LineEnd(uint32_t u) { return u == 0x0D || u == 0x8D; }
+  static void Put(Renderer& r, uint32_t u) { r.Append(static_cast<uint8_t>(u)); }
+};
+
+// A text in another character set, converted to code points: only CR ends
+// a line (8Dh is a letter there), and each letter is the CP437 character
+// or a letter beyond CP437.
+struct UnicodeText {
+  const char32_t* letters;
+  uint32_t operator[](size_t i) const { return letters[i]; }
+  static bool LineEnd(uint32_t u) { return u == 0x0D; }
+  static void Put(Renderer& r, uint32_t u) {
+    uint8_t ch = 0;
+    uint16_t wide = 0;
+    LetterToCell(u, ch, wide);
+    r.Append(ch, wide);
+  }
+};
+
+template <typename Text>
+bool StartsSeenBy(const Text& text, size_t size, size_t i) {
   if (size - i < kSeenByLength) return false;
   for (size_t k = 0; k < kSeenByLength; ++k)
     if (text[i + k] != static_cast<uint8_t>(kSeenBy[k])) return false;
@@ -75,22 +105,24 @@ bool StartsSeenBy(const uint8_t* text, size_t size, size_t i) {
 }
 
 // A control line shown: dimmed, words as usual, up to its CR (or the end).
-void ShowControlLine(const uint8_t* text, size_t size, size_t& i, Renderer& r) {
+template <typename Text>
+void ShowControlLine(const Text& text, size_t size, size_t& i, Renderer& r) {
   r.Flush();
   if (r.Column() != 1) r.LineEnd();
   r.Dim();
-  while (i < size && text[i] != 0x0D && text[i] != 0x8D && text[i] != 0 && !r.Full()) {
-    const uint8_t b = text[i++];
-    r.Append(b == 0x01 ? '@' : b);
+  while (i < size && !Text::LineEnd(text[i]) && text[i] != 0 && !r.Full()) {
+    const uint32_t b = text[i++];
+    Text::Put(r, b == 0x01 ? '@' : b);
     if (b == ' ') r.Flush();
   }
-  if (i < size && (text[i] == 0x0D || text[i] == 0x8D)) {
+  if (i < size && Text::LineEnd(text[i])) {
     ++i;
     r.LineEnd();
   }
 }
 
-int Render(const uint8_t* text, size_t size, Cell* cells, int rows, RenderOptions options) {
+template <typename Text>
+int RenderText(const Text& text, size_t size, Cell* cells, int rows, RenderOptions options) {
   Renderer r(cells, rows);
   size_t i = 0;
   bool lineStart = true;
@@ -99,20 +131,20 @@ int Render(const uint8_t* text, size_t size, Cell* cells, int rows, RenderOption
       ShowControlLine(text, size, i, r);
       continue;
     }
-    const uint8_t b = text[i++];
+    const uint32_t b = text[i++];
     if (b == 0) break;
-    lineStart = b == 0x0D || b == 0x8D;
+    lineStart = Text::LineEnd(b);
+    if (lineStart) {
+      r.LineEnd();
+      continue;
+    }
     switch (b) {
       case '>':
         r.Quote();
-        r.Append(b);
-        break;
-      case 0x0D:
-      case 0x8D:
-        r.LineEnd();
+        r.Append('>');
         break;
       case ' ':
-        r.Append(b);
+        r.Append(' ');
         r.Flush();
         break;
       case 0x01:
@@ -124,7 +156,7 @@ int Render(const uint8_t* text, size_t size, Cell* cells, int rows, RenderOption
         lineStart = true;
         break;
       default:
-        r.Append(b);
+        Text::Put(r, b);
         break;
     }
   }
@@ -133,6 +165,19 @@ int Render(const uint8_t* text, size_t size, Cell* cells, int rows, RenderOption
   int used = r.Row();
   if (r.Column() == 1 && used > 1) --used;
   return cells == nullptr ? used : std::min(used, rows);
+}
+
+// A message that names another character set is shown in its own letters;
+// any other (and one whose set iconv does not know) as CP437.
+int Render(const uint8_t* text, size_t size, Cell* cells, int rows, RenderOptions options) {
+  const std::string charset = MessageCharset(text, size);
+  std::u32string letters;
+  if (!charset.empty() && DecodeText(text, size, charset, letters)) {
+    const int used = RenderText(UnicodeText{letters.data()}, letters.size(), cells, rows, options);
+    std::fill(letters.begin(), letters.end(), U'\0');  // message text is wiped before it is let go
+    return used;
+  }
+  return RenderText(Cp437Text{text}, size, cells, rows, options);
 }
 
 }  // namespace

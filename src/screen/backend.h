@@ -43,10 +43,12 @@ class DisplayBackend {
 //                   <Hex-XX> (one raw byte)
 //                   <WheelUp> <WheelDown> <Click:X,Y> (the mouse: a wheel
 //                   notch, a left click on column X, row Y, 1-based)
-//      "text"       each character one key (\" and \\ escape)
+//      "text"       each character one key (\" and \\ escape); a UTF-8
+//                   character's bytes come in one read
 //      @snap NAME   writes the last presented frame as NAME.txt (25 lines of
 //                   80 characters, UTF-8) and NAME.attr (25 lines of 80
-//                   two-digit hex attributes) into TOBRIND_SNAPSHOT_DIR
+//                   two-digit hex attributes), and the number of beeps so
+//                   far as NAME.bells, into TOBRIND_SNAPSHOT_DIR
 //                   (default: the current directory)
 //      @timeout     the next timed wait for a key (the editor's ESC look-ahead,
 //                   its ^K/^Q prompt pause, a prompt polling for keys) runs
@@ -59,7 +61,9 @@ class DisplayBackend {
 //  - when the program waits for a key after the last token, a snapshot named
 //    "final" is written and the program ends with exit code 99 (terminal
 //    restore hooks run first), so a test never hangs;
-//  - TOBRIND_HEADLESS_LOCAL=0 makes the input count as a pipe (not local).
+//  - TOBRIND_HEADLESS_LOCAL=0 makes the input count as a pipe (not local);
+//  - TOBRIND_CHARSET=UTF-8 makes the input a UTF-8 terminal's (else bytes
+//    of the upper half are CP437 letters, as a door's caller sends them).
 //
 // Chooses the back end (headless when TOBRIND_HEADLESS names a key script,
 // else the terminal), installs the terminal-restore and bell hooks.

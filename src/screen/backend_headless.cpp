@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/charset.h"
 #include "platform/cp437.h"
 #include "platform/runtime_stop.h"
 #include "platform/termination.h"
@@ -47,9 +48,16 @@ class HeadlessBackend final : public DisplayBackend {
     return NextKey(buffer, capacity, true);
   }
 
-  void Bell() override {}
+  // Counted, so a test can tell a refused key from one taken silently.
+  void Bell() override { ++bells_; }
   void Restore() override {}
   bool LocalInput() const override { return local_; }
+  // Script texts are UTF-8; they reach the program as a UTF-8 terminal's
+  // keys when the charset setting says UTF-8, else as raw CP437 bytes.
+  bool Utf8Input() const override {
+    Charset charset = Charset::kCp437;
+    return CharsetSetting(charset) && charset == Charset::kUtf8;
+  }
 
  private:
   size_t NextKey(uint8_t* buffer, size_t capacity, bool timedWait) {
@@ -92,7 +100,7 @@ class HeadlessBackend final : public DisplayBackend {
     for (int row = 0; row < rows_; ++row) {
       for (int col = 0; col < kScreenColumns; ++col) {
         const Cell& cell = frame_[static_cast<size_t>(row) * kScreenColumns + col];
-        AppendUtf8(text, Cp437ToUnicode(cell.ch));
+        AppendUtf8(text, cell.wide != 0 ? char32_t{cell.wide} : Cp437ToUnicode(cell.ch));
         attrs.push_back(kHex[cell.attr >> 4]);
         attrs.push_back(kHex[cell.attr & 15]);
       }
@@ -100,7 +108,8 @@ class HeadlessBackend final : public DisplayBackend {
       attrs.push_back('\n');
     }
     const std::filesystem::path dir(snapshotDir_);
-    if (!WriteFile(dir / (name + ".txt"), text) || !WriteFile(dir / (name + ".attr"), attrs)) {
+    if (!WriteFile(dir / (name + ".txt"), text) || !WriteFile(dir / (name + ".attr"), attrs) ||
+        !WriteFile(dir / (name + ".bells"), std::to_string(bells_) + "\n")) {
       std::fprintf(stderr, "tobrind: cannot write snapshot %s in %s\n", name.c_str(), snapshotDir_.c_str());
     }
   }
@@ -119,6 +128,7 @@ class HeadlessBackend final : public DisplayBackend {
   bool local_;
   std::vector<Cell> frame_;
   int rows_ = 0;
+  int bells_ = 0;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/charset.h"
 #include "platform/cp437.h"
 #include "platform/runtime_stop.h"
 #include "platform/termination.h"
@@ -106,8 +107,14 @@ class TerminalBackend final : public DisplayBackend {
   TerminalBackend() {
     ttyIn_ = isatty(STDIN_FILENO) != 0;
     ttyOut_ = isatty(STDOUT_FILENO) != 0;
-    const bool utf8 = LocaleIsUtf8();
-    utf8Input_ = ttyIn_ && utf8;
+    // The character set: as TOBRIND_CHARSET says; otherwise a door sends
+    // CP437, as the callers' BBS terminals expect, and a terminal of our
+    // own follows the locale. Keys come in the set the output goes in.
+    Charset charset = Charset::kUtf8;
+    const bool chosen = CharsetSetting(charset);
+    if (!chosen) charset = !ttyOut_ ? Charset::kCp437 : LocaleIsUtf8() ? Charset::kUtf8 : Charset::kAscii;
+    utf8Input_ = charset == Charset::kUtf8 && (ttyIn_ || chosen);
+    SetStdoutCharset(charset);
 
     if (ttyIn_ && tcgetattr(STDIN_FILENO, &g_saved.original) == 0) {
       struct termios raw = g_saved.original;
@@ -128,7 +135,8 @@ class TerminalBackend final : public DisplayBackend {
     const bool bareLineFeed = ttyOut_ && tcgetattr(STDOUT_FILENO, &out) == 0 && (out.c_oflag & OPOST) == 0;
     // Without a terminal of our own the program is a door: the caller's BBS
     // terminal is unknown, so the frames keep to the sequences all know.
-    encoder_ = FrameEncoder(FrameOptions{TerminalHasColour(), utf8, bareLineFeed, !ttyOut_});
+    encoder_ = FrameEncoder(FrameOptions{TerminalHasColour(), charset == Charset::kUtf8, bareLineFeed, !ttyOut_,
+                                         charset == Charset::kCp437});
     if (pipe(g_saved.wakePipe) == 0) {
       for (int fd : g_saved.wakePipe) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);

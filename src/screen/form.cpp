@@ -89,7 +89,13 @@ void DrawAll(const Form& f, int active) {
   for (size_t n = 1; n < f.fields.size(); ++n) DrawField(f, f.fields[n], static_cast<int>(n) == active);
 }
 
-bool Accepts(const Field& fd, int pos, KeyCode key) {
+// `letter`: a typed character of CP437's upper half (its KeyCode is also an
+// extended key's), which a text slot takes and a digit slot does not.
+bool Accepts(const Field& fd, int pos, KeyCode key, bool letter) {
+  if (letter) {
+    if (fd.fieldClass == kFieldLongInteger || pos >= fd.Capacity()) return false;
+    return fd.picture[static_cast<size_t>(fd.slots[static_cast<size_t>(pos)])] != '#';
+  }
   if (key < 32 || key > 126) return false;
   const bool digit = key >= '0' && key <= '9';
   if (fd.fieldClass == kFieldLongInteger) return digit || ((key == '+' || key == '-') && pos == 0);
@@ -212,12 +218,13 @@ void FormRun(int startField) {
     PutCursor(fd.x + fd.slots[static_cast<size_t>(pos)], fd.y);
 
     key = ReadKey();
-    if (key == kKeyEsc || key == kKeyF10) break;
+    const bool upperLetter = IsExtendedKey(key) && LastKeyWasCharacter();
+    if (!upperLetter && (key == kKeyEsc || key == kKeyF10)) break;
 
     int target = -1;    // a field to move to
     int entryPos = -1;  // where the cursor goes in it (-1: as the switch says)
     LineEdit edit{text, fd.Capacity(), pos, f->insert};
-    switch (key) {
+    switch (upperLetter ? 0 : key) {
       case kKeyEnter:
       case kKeyTab:
       case kKeyDown:
@@ -244,8 +251,8 @@ void FormRun(int startField) {
         }
         break;
       default:
-        if (edit.Apply(key)) break;
-        if (Accepts(fd, pos, key)) {
+        if (!upperLetter && edit.Apply(key)) break;
+        if (Accepts(fd, pos, key, upperLetter)) {
           edit.Put(static_cast<char>(key));  // a full field takes nothing more in insert mode
         } else if (f->keyProc) {
           uint8_t keyField = static_cast<uint8_t>(cur);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/charset.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -136,7 +137,9 @@ FrameEncoder::FrameEncoder(FrameOptions options) : options_(options) {
   for (int b = 0; b < 256; ++b) {
     const auto ch = static_cast<uint8_t>(b);
     std::string glyph;
-    if (options_.utf8) {
+    if (options_.cp437) {
+      glyph.assign(1, static_cast<char>(Cp437DoorByte(ch)));
+    } else if (options_.utf8) {
       AppendUtf8(glyph, Cp437ToUnicode(ch));
     } else {
       glyph = Cp437ToTerminal(std::string(1, static_cast<char>(ch)), false);
@@ -163,6 +166,21 @@ void FrameEncoder::Invalidate() {
   cursorShape_ = -1;
 }
 
+namespace {
+
+// A look: the glyph's number above the pen's 13 bits. Glyph numbers are a
+// CP437 character's first look-alike (0-255) or 256 + a letter beyond CP437,
+// so no look reaches the top bits of the unknown look.
+constexpr int kGlyphShift = 13;
+
+uint32_t Look(uint32_t glyph, const Pen& pen) {
+  return glyph << kGlyphShift | static_cast<uint32_t>(pen.fg) | static_cast<uint32_t>(pen.bg) << 5 |
+         static_cast<uint32_t>(pen.bold) << 9 | static_cast<uint32_t>(pen.underline) << 10 |
+         static_cast<uint32_t>(pen.blink) << 11 | static_cast<uint32_t>(pen.reverse) << 12;
+}
+
+}  // namespace
+
 // A cell's look as one number: the glyph, and of the pen what shows with it.
 // Two cells look alike when their numbers are equal.
 FrameEncoder::Shown FrameEncoder::ShownAs(uint8_t ch, Pen pen) const {
@@ -170,10 +188,25 @@ FrameEncoder::Shown FrameEncoder::ShownAs(uint8_t ch, Pen pen) const {
     pen.fg = 0;  // of a space only the background shows, and underline and blink
     pen.bold = false;
   }
-  return Shown{static_cast<uint32_t>(sameGlyph_[ch]) << 24 | static_cast<uint32_t>(pen.fg) |
-               static_cast<uint32_t>(pen.bg) << 5 | static_cast<uint32_t>(pen.bold) << 9 |
-               static_cast<uint32_t>(pen.underline) << 10 | static_cast<uint32_t>(pen.blink) << 11 |
-               static_cast<uint32_t>(pen.reverse) << 12};
+  return Shown{Look(sameGlyph_[ch], pen)};
+}
+
+// A letter beyond CP437 is its own glyph where the terminal reads UTF-8, and
+// the stand-in elsewhere.
+FrameEncoder::Shown FrameEncoder::ShownAs(const Cell& cell, Pen pen) const {
+  if (cell.wide == 0) return ShownAs(cell.ch, pen);
+  if (!options_.utf8 || options_.cp437) return ShownAs(kStandIn, pen);
+  return Shown{Look(256u + cell.wide, pen)};
+}
+
+void FrameEncoder::AppendGlyph(std::string& out, const Cell& cell) const {
+  if (cell.wide == 0) {
+    out += glyph_[cell.ch];
+  } else if (!options_.utf8 || options_.cp437) {
+    out += glyph_[kStandIn];
+  } else {
+    AppendUtf8(out, cell.wide);
+  }
 }
 
 int FrameEncoder::RowDifference(const Shown* shown, const uint32_t* want) {
@@ -201,17 +234,17 @@ void FrameEncoder::MoveTo(std::string& out, const Cell* cells, int x, int y) {
     std::string rewrite;
     const Cell* row = cells + static_cast<size_t>(y - 1) * kScreenColumns;
     for (int c = curX_; c < x && rewrite.size() < motion.size(); ++c) {
-      if (ShownAs(row[c - 1].ch, pen_).look != want_[static_cast<size_t>(row + c - 1 - cells)]) {
+      if (ShownAs(row[c - 1], pen_).look != want_[static_cast<size_t>(row + c - 1 - cells)]) {
         rewrite = motion;  // a cell that would change: no rewrite
         break;
       }
-      rewrite += glyph_[row[c - 1].ch];
+      AppendGlyph(rewrite, row[c - 1]);
     }
     if (rewrite.size() < motion.size()) {
       out += rewrite;
       for (int c = curX_; c < x; ++c) {
         const size_t i = static_cast<size_t>(y - 1) * kScreenColumns + static_cast<size_t>(c - 1);
-        shown_[i] = ShownAs(cells[i].ch, pen_);
+        shown_[i] = ShownAs(cells[i], pen_);
       }
       curX_ = x;
       return;
@@ -227,13 +260,13 @@ void FrameEncoder::Draw(std::string& out, const Cell* cells, int x, int y) {
   const Cell& cell = cells[i];
   MoveTo(out, cells, x, y);
   Pen pen = penOf_[cell.attr];
-  if (blank_[cell.ch] && !pen.reverse && penKnown_) {
+  if (cell.wide == 0 && blank_[cell.ch] && !pen.reverse && penKnown_) {
     pen.fg = pen_.fg;  // invisible on a space: left as it is
     pen.bold = pen_.bold;
   }
   SetPen(out, pen);
-  out += glyph_[cell.ch];
-  shown_[i] = ShownAs(cell.ch, pen_);
+  AppendGlyph(out, cell);
+  shown_[i] = ShownAs(cell, pen_);
   // After column 80 the terminal waits to wrap: its position is unsure.
   curX_ = x < kScreenColumns ? x + 1 : -1;
   if (curX_ < 0) curY_ = -1;
@@ -248,7 +281,7 @@ bool FrameEncoder::EraseRest(std::string& out, const Cell* cells, int x, int y) 
   if (want.underline || want.blink || want.reverse) return false;
   int changed = 0;
   for (int c = x; c <= kScreenColumns; ++c) {
-    if (!blank_[row[c - 1].ch] || !BlanksAlike(penOf_[row[c - 1].attr], want)) return false;
+    if (row[c - 1].wide != 0 || !blank_[row[c - 1].ch] || !BlanksAlike(penOf_[row[c - 1].attr], want)) return false;
     changed += shown_[start + static_cast<size_t>(c - 1)].look == want_[start + static_cast<size_t>(c - 1)] ? 0 : 1;
   }
   if (changed <= 3) return false;
@@ -448,7 +481,7 @@ std::string FrameEncoder::Encode(const Cell* cells, int rows, const CursorState&
     curX_ = curY_ = -1;
   }
   want_.resize(count);
-  for (size_t i = 0; i < count; ++i) want_[i] = ShownAs(cells[i].ch, penOf_[cells[i].attr]).look;
+  for (size_t i = 0; i < count; ++i) want_[i] = ShownAs(cells[i], penOf_[cells[i].attr]).look;
   const int startY = curY_;
   std::string shifted;
   bool leavesRow = startY < 1;

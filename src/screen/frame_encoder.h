@@ -22,6 +22,9 @@ struct FrameOptions {
   // colours set in full from a reset. No scroll regions, no line or
   // character insert and delete, no column-only or row-only moves.
   bool basicAnsi = false;
+  // Each cell as its one CP437 byte, as a BBS caller's terminal reads them
+  // (no control byte raw); utf8 is then of no account.
+  bool cp437 = false;
 };
 
 // The SGR sequence that selects an attribute from any state (the reset form).
@@ -51,6 +54,9 @@ class FrameEncoder {
   };
 
   Shown ShownAs(uint8_t ch, Pen pen) const;
+  Shown ShownAs(const Cell& cell, Pen pen) const;
+  // The bytes a cell is sent as.
+  void AppendGlyph(std::string& out, const Cell& cell) const;
   static int RowDifference(const Shown* shown, const uint32_t* want);
   bool EraseRest(std::string& out, const Cell* cells, int x, int y);
   void ShiftRow(std::string& out, const Cell* cells, int y);

@@ -110,6 +110,13 @@ bool ParseKeyScript(const std::string& script, std::vector<ScriptStep>& steps, s
         if (ch == '\\' && i < n && (script[i] == '"' || script[i] == '\\')) ch = script[i++];
         ScriptStep step;
         step.bytes.assign(1, ch);
+        // A UTF-8 character is one key: its bytes come in one read.
+        const auto lead = static_cast<uint8_t>(ch);
+        size_t more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        while (more > 0 && i < n && (static_cast<uint8_t>(script[i]) & 0xC0) == 0x80) {
+          step.bytes += script[i++];
+          --more;
+        }
         steps.push_back(step);
       }
       if (!closed) {

@@ -1,9 +1,8 @@
 #include "screen/input_decoder.h"
 
-#include <array>
 #include <cstdlib>
 
-#include "platform/cp437.h"
+#include "platform/charset.h"
 
 namespace {
 
@@ -11,6 +10,8 @@ constexpr size_t kMaxSequence = 24;  // longer than any key or any sound mouse r
 
 KeyEvent Char(uint8_t c) { return KeyEvent{false, c}; }
 KeyEvent Extended(uint8_t scan) { return KeyEvent{true, scan}; }
+// A character typed that CP437 cannot hold, or bytes that are no UTF-8.
+KeyEvent Refused() { return KeyEvent{.refused = true}; }
 
 // xterm modifier parameter: 1 + (shift 1, alt 2, ctrl 4, meta 8).
 struct Modifiers {
@@ -130,20 +131,6 @@ uint8_t LetterKeyScan(char final) {
   }
 }
 
-// The CP437 byte for a Unicode character typed on a UTF-8 terminal.
-uint8_t UnicodeToCp437(char32_t cp) {
-  static const std::array<char32_t, 256> table = [] {
-    std::array<char32_t, 256> t{};
-    for (int b = 0; b < 256; ++b) t[static_cast<size_t>(b)] = Cp437ToUnicode(static_cast<uint8_t>(b));
-    return t;
-  }();
-  if (cp < 0x80) return static_cast<uint8_t>(cp);
-  for (int b = 0x80; b < 256; ++b) {
-    if (table[static_cast<size_t>(b)] == cp) return static_cast<uint8_t>(b);
-  }
-  return 0;
-}
-
 // One mouse report: the xterm button code (with the modifier bits), the
 // cell, press or release. Only a wheel notch and a left press are events.
 void MouseReport(int button, int column, int row, bool press, std::vector<KeyEvent>& out) {
@@ -195,6 +182,10 @@ void KeyDecoder::Flush(std::vector<KeyEvent>& out) {
   skipReport_ = false;
   if (HoldingReport()) {
     held_.clear();  // a report cut off: it never was a key
+  } else if (utf8Need_ > 0) {
+    out.push_back(Refused());  // a character cut off
+    held_.clear();
+    utf8Need_ = 0;
   } else if (held_ == "\x1b") {
     out.push_back(Char(kKeyEsc));
     held_.clear();
@@ -233,7 +224,9 @@ void KeyDecoder::FeedFresh(uint8_t byte, std::vector<KeyEvent>& out) {
     utf8Need_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
     return;
   }
-  out.push_back(Char(byte));
+  // Without UTF-8 a byte of the upper half is a CP437 letter as it stands
+  // (a BBS caller's terminal sends ü as 81h); in UTF-8 it is no character.
+  out.push_back(utf8_ && byte >= 0x80 ? Refused() : Char(byte));
 }
 
 void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
@@ -251,7 +244,9 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
 
   if (utf8Need_ > 0) {
     if ((byte & 0xC0) != 0x80) {
-      EmitHeldRaw(out);
+      out.push_back(Refused());  // a character cut off
+      held_.clear();
+      utf8Need_ = 0;
       FeedFresh(byte, out);
       return;
     }
@@ -261,7 +256,8 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<KeyEvent>& out) {
     char32_t cp = held_.size() == 2 ? (lead & 0x1F) : held_.size() == 3 ? (lead & 0x0F) : (lead & 0x07);
     for (size_t i = 1; i < held_.size(); ++i) cp = (cp << 6) | (static_cast<uint8_t>(held_[i]) & 0x3F);
     held_.clear();
-    if (const uint8_t c = UnicodeToCp437(cp); c != 0) out.push_back(Char(c));
+    const uint8_t c = UnicodeToCp437(cp);
+    out.push_back(c != 0 ? Char(c) : Refused());
     return;
   }
 

@@ -27,8 +27,9 @@
 class KeyDecoder {
  public:
   explicit KeyDecoder(bool utf8 = false) : utf8_(utf8) {}
-  // UTF-8 input: multi-byte characters become their CP437 byte (dropped when
-  // CP437 has none).
+  // UTF-8 input: multi-byte characters become their CP437 byte; one CP437
+  // has no letter for, and bytes that are no UTF-8, come as a refused event.
+  // Otherwise every byte of the upper half is the CP437 letter it names.
   void SetUtf8(bool utf8) { utf8_ = utf8; }
   void Feed(uint8_t byte, std::vector<KeyEvent>& out);
   void Feed(const uint8_t* data, size_t count, std::vector<KeyEvent>& out);

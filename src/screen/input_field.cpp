@@ -16,9 +16,11 @@
 
 namespace {
 
-bool Accepts(char kind, KeyCode key) {
-  if (kind == 'N') return key >= '0' && key <= '9';
-  return key >= 32 && key <= 126;
+// `letter`: a typed character of CP437's upper half (whose KeyCode is also
+// an extended key's); a text takes it, a number does not.
+bool Accepts(char kind, KeyCode key, bool letter) {
+  if (kind == 'N') return !letter && key >= '0' && key <= '9';
+  return letter || (key >= 32 && key <= 126);
 }
 
 }  // namespace
@@ -53,6 +55,13 @@ void InputField(std::string& text, int shownWidth, int maxLength, int x, int y, 
   for (;;) {
     draw();
     const KeyCode key = ReadKey();
+    if (IsExtendedKey(key) && LastKeyWasCharacter()) {
+      if (Accepts(kind, key, true))
+        e.Put(static_cast<char>(key));
+      else
+        InputBeep();
+      continue;
+    }
     if (key == kKeyEnter) {
       text = work;
       break;
@@ -74,7 +83,7 @@ void InputField(std::string& text, int shownWidth, int maxLength, int x, int y, 
       case kKeyWheelDown:
         break;
       default:
-        if (Accepts(kind, key))
+        if (Accepts(kind, key, false))
           e.Put(static_cast<char>(key));
         else
           InputBeep();

@@ -4,6 +4,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/tones.h"
 #include "screen/backend.h"
 #include "screen/input_decoder.h"
 
@@ -19,6 +20,7 @@ struct KeyboardState {
   // The scan code still owed to the console form after its 0 byte.
   bool consoleScanOwed = false;
   uint8_t consoleScan = 0;
+  bool lastWasCharacter = false;
 };
 
 KeyboardState& State() {
@@ -38,7 +40,15 @@ void Decode(const uint8_t* data, size_t count) {
   // Follows the back end even when the keyboard was set up before it.
   s.decoder.SetUtf8(Display().Utf8Input());
   s.decoder.Feed(data, count, events);
-  for (const KeyEvent& e : events) s.queue.push_back(e);
+  for (const KeyEvent& e : events) {
+    // Refused where it arrives, so that a loop polling for keys never sees
+    // a key that is not there.
+    if (e.refused) {
+      Tone(500, 50);
+      continue;
+    }
+    s.queue.push_back(e);
+  }
   if (s.decoder.Pending() && (!wasHeld || !events.empty())) s.heldSince = Clock::now();
 }
 
@@ -126,6 +136,7 @@ KeyCode ReadNext(bool clicks, ClickAt* at) {
     FillQueue(-1, false, clicks);
     const KeyEvent e = s.queue.front();
     s.queue.pop_front();
+    s.lastWasCharacter = !e.extended && !e.click;
     if (e.click) {
       if (at != nullptr) *at = ClickAt{e.column, e.row};
       return kKeyClick;
@@ -141,6 +152,8 @@ KeyCode ReadNext(bool clicks, ClickAt* at) {
 KeyCode ReadKey() { return ReadNext(false, nullptr); }
 
 KeyCode ReadKeyOrClick(ClickAt& at) { return ReadNext(true, &at); }
+
+bool LastKeyWasCharacter() { return State().lastWasCharacter; }
 
 bool KeyPressed() {
   if (Ready(false)) return true;

@@ -20,6 +20,9 @@ struct KeyEvent {
   bool click = false;
   int column = 0;
   int row = 0;
+  // A typed character CP437 has no letter for: it is refused with a beep
+  // as it arrives and never reaches a reader of keys.
+  bool refused = false;
 };
 
 // Where a left click was: a screen cell, 1-based.
@@ -34,6 +37,11 @@ KeyCode ReadKey();
 // As ReadKey, but a left click is returned too, as kKeyClick with its cell
 // in `at` (for the menus and lists, where a click chooses).
 KeyCode ReadKeyOrClick(ClickAt& at);
+// True when the key ReadKey returned last was a typed character, not an
+// extended key. A letter of the upper half of CP437 (ü is 81h, a box corner
+// DAh) has the same KeyCode as an extended key; the text fields tell the
+// two apart by this.
+bool LastKeyWasCharacter();
 // True when a key is waiting (does not wait, does not read).
 bool KeyPressed();
 // True when a key is waiting and it is ESC. A waiting key is read either way:

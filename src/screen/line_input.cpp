@@ -79,7 +79,10 @@ void InputLine(int x, int y, int length, int fg, int bg, FieldMode mode, std::st
   for (;;) {
     key = ReadKey();
     if (mode == kFieldUpperText || mode == kFieldYesNo) key = UpperCaseAscii(key);
-    if (g_inputLine.terminatingKeys.test(key)) {
+    // A letter of CP437's upper half shares its number with an extended key:
+    // it is told apart before any key is looked up.
+    const bool upperLetter = IsExtendedKey(key) && LastKeyWasCharacter();
+    if (!upperLetter && g_inputLine.terminatingKeys.test(key)) {
       if (key != kKeyEsc) value = e.text;
       break;
     }
@@ -94,6 +97,16 @@ void InputLine(int x, int y, int length, int fg, int bg, FieldMode mode, std::st
     };
     const bool textModes = mode == kFieldText || mode == kFieldUpperText;
     const bool signModes = mode == kFieldInteger || mode == kFieldLongInteger || mode == kFieldDecimal;
+    if (upperLetter) {
+      // The text modes take every letter the message base can hold.
+      if (textModes)
+        accept(key);
+      else
+        InputBeep();
+      first = false;
+      redraw();
+      continue;
+    }
     switch (key) {
       case kKeyRowRight:
         e.Apply(kKeyRight);

@@ -7,6 +7,12 @@
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
+  // A letter CP437 cannot hold (a message in another character set): its
+  // code point, one column wide, in the Basic Multilingual Plane; 0 when ch
+  // is the character. ch then holds the stand-in that shows wherever the
+  // letter itself cannot (a CP437 or ASCII terminal, a printed page).
+  // Whatever writes ch alone writes a CP437 character: it clears wide.
+  uint16_t wide = 0;
   bool operator==(const Cell&) const = default;
 };
 

@@ -75,6 +75,7 @@ void PutAttrText(int x, int y, uint8_t attr, const std::string& text) {
   for (char c : text) {
     if (Cell* cell = TargetCell(index)) {
       cell->ch = static_cast<uint8_t>(c);
+      cell->wide = 0;
       cell->attr = attr;
     }
     ++index;
@@ -84,7 +85,10 @@ void PutAttrText(int x, int y, uint8_t attr, const std::string& text) {
 void PutCharsOnly(int x, int y, const std::string& text) {
   long index = LinearIndex(x, y);
   for (char c : text) {
-    if (Cell* cell = TargetCell(index)) cell->ch = static_cast<uint8_t>(c);
+    if (Cell* cell = TargetCell(index)) {
+      cell->ch = static_cast<uint8_t>(c);
+      cell->wide = 0;
+    }
     ++index;
   }
 }

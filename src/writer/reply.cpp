@@ -5,6 +5,7 @@
 #include "msgbase/message_base.h"
 #include "reader/reader_state.h"
 #include "platform/ascii_case.h"
+#include "platform/charset.h"
 #include "platform/dos_file.h"
 #include "platform/scrub.h"
 #include "screen/keyboard.h"
@@ -123,7 +124,18 @@ void RewriteMessage(uint16_t n, bool reply) {
       StopProgram(StopId::kReadMessage);
     }
     if (reply) exported = kQuotationMark;
-    exported += LineExport(text.data(), got, reply ? kQuotationMark : "");
+    // A message in another character set reaches the editor, which holds
+    // CP437 only, in CP437: its letters where CP437 has them, the stand-in
+    // elsewhere. Its CHRS line goes with the other control lines, so the
+    // text written back (a reply's quote, an edited text) is plain CP437.
+    std::string converted;
+    if (MessageTextToCp437(text.data(), got, converted)) {
+      exported += LineExport(reinterpret_cast<const uint8_t*>(converted.data()), static_cast<uint32_t>(converted.size()),
+                             reply ? kQuotationMark : "");
+      WipeString(converted);
+    } else {
+      exported += LineExport(text.data(), got, reply ? kQuotationMark : "");
+    }
   }
   ScrubFreeMemory();
   CloseFolder(g_reader.files);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/charset.h"
 #include "screen/frame_encoder.h"
 #include "support/terminal_model.h"
 
@@ -70,6 +71,12 @@ void Edit(FuzzedDataProvider& in, std::vector<Cell>& frame, FrameEncoder& encode
     default: {  // one cell
       Cell& c = frame[in.ConsumeIntegralInRange<size_t>(0, kCells - 1)];
       c = Cell{in.ConsumeIntegral<uint8_t>(), in.ConsumeIntegral<uint8_t>()};
+      // Now and then a letter beyond CP437 (below the surrogates), with
+      // the stand-in as its character.
+      if (in.ConsumeIntegralInRange<int>(0, 3) == 0) {
+        c.wide = in.ConsumeIntegralInRange<uint16_t>(0x100, 0xD7FF);
+        c.ch = kStandIn;
+      }
       break;
     }
   }
@@ -85,9 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.utf8 = mode & 2;
   options.bareLineFeed = mode & 4;
   options.basicAnsi = mode & 8;
+  options.cp437 = mode & 32;
   // A terminal whose output processing is on returns the carriage on LF;
   // only the raw-mode encoder may count on a bare line feed.
-  TerminalModel term(!options.bareLineFeed || (mode & 16));
+  TerminalModel term(!options.bareLineFeed || (mode & 16), options.cp437);
   if (options.bareLineFeed && (mode & 16)) return 0;
   FrameEncoder encoder(options);
   std::vector<Cell> frame(kCells, Cell{' ', 0x07});

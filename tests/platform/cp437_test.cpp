@@ -97,3 +97,50 @@ TEST(Cp437Test, LocaleAndStdout) {
 }
 
 }  // namespace
+
+#include "platform/charset.h"
+
+namespace {
+
+TEST(Charset, SettingNamesOneOfThreeSets) {
+  struct Case {
+    const char* value;  // nullptr: unset
+    bool known;
+    Charset charset;
+  } cases[] = {
+      {nullptr, false, Charset::kUtf8}, {"", false, Charset::kUtf8},       {"CP437", true, Charset::kCp437},
+      {"ibmpc", true, Charset::kCp437}, {"utf-8", true, Charset::kUtf8},   {"UTF8", true, Charset::kUtf8},
+      {"ASCII", true, Charset::kAscii}, {"KOI8-R", false, Charset::kUtf8},
+  };
+  for (const Case& c : cases) {
+    if (c.value == nullptr) {
+      unsetenv("TOBRIND_CHARSET");
+    } else {
+      setenv("TOBRIND_CHARSET", c.value, 1);
+    }
+    Charset got = Charset::kUtf8;
+    EXPECT_EQ(CharsetSetting(got), c.known) << (c.value ? c.value : "unset");
+    EXPECT_EQ(got, c.charset) << (c.value ? c.value : "unset");
+  }
+  unsetenv("TOBRIND_CHARSET");
+}
+
+TEST(Charset, UnicodeToCp437AndSingleCellLetters) {
+  EXPECT_EQ(UnicodeToCp437(U'A'), 'A');
+  EXPECT_EQ(UnicodeToCp437(U'\u00FC'), 0x81);  // u diaeresis
+  EXPECT_EQ(UnicodeToCp437(U'\u250C'), 0xDA);  // box corner
+  EXPECT_EQ(UnicodeToCp437(U'\u00A0'), 0xFF);
+  EXPECT_EQ(UnicodeToCp437(U'\u20AC'), 0);     // euro sign
+  EXPECT_EQ(UnicodeToCp437(U'\u0416'), 0);     // Cyrillic Zhe
+  struct Case {
+    char32_t cp;
+    bool single;
+  } cases[] = {
+      {U'\u0416', true},  {U'\u20AC', true},  {U'\u0119', true},   {U'\u0301', false},  // combining acute
+      {U'\u4E2D', false}, {U'\uAC00', false}, {U'\uFF21', false},  {U'\u200B', false},  // wide, zero-width
+      {0x1F600, false},   {0x0085, false},    {U'\uE000', false},  {U'\u03A9', true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SingleCellLetter(c.cp), c.single) << std::hex << uint32_t(c.cp);
+}
+
+}  // namespace

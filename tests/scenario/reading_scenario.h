@@ -97,6 +97,12 @@ class ReadingScenario : public ::testing::Test {
     return row.substr(static_cast<size_t>(x - 1), static_cast<size_t>(width));
   }
   bool HasSnapshot(const std::string& snap) const { return fs::exists(snaps_ / (snap + ".txt")); }
+  // The beeps the program gave up to the snapshot (-1 when not written).
+  int Bells(const std::string& snap) const {
+    return scenario::ReadSnapshot(snaps_, snap).bells;
+  }
+  // Row y of a snapshot as the UTF-8 the cells show.
+  std::string Utf8Row(const std::string& snap, int y) const { return Line(snap + ".txt", y); }
 
   MsgHeader Header(int folder, int n) const {
     const auto bytes = ReadBytes(HeaderFile(folder));

@@ -158,7 +158,7 @@ TEST_P(FrameEncoderRoundTrip, TerminalShowsEveryFrame) {
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     FrameSource source(seed);
     FrameEncoder encoder(options);
-    TerminalModel term(GetParam().cookedOutput);
+    TerminalModel term(GetParam().cookedOutput, options.cp437);
     std::vector<Cell> frame = source.First();
     for (int step = 0; step < 60; ++step) {
       if (step > 0 && source.Below(3) == 0) source.Shift(frame);
@@ -184,7 +184,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, FrameEncoderRoundTrip,
                                            Mode{"MonochromeAscii", {false, false, false}, true},
                                            Mode{"ColourUtf8CookedOutput", {true, true, false}, true},
                                            Mode{"ColourUtf8Door", {true, true, false, true}, true},
-                                           Mode{"MonochromeAsciiDoor", {false, false, false, true}, true}),
+                                           Mode{"MonochromeAsciiDoor", {false, false, false, true}, true},
+                                           Mode{"ColourCp437Door", {true, false, false, true, true}, true},
+                                           Mode{"MonochromeCp437", {false, false, true, false, true}, false}),
                          [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -129,6 +129,51 @@ TEST(FrameEncoder, GlyphsNeverControlBytes) {
   EXPECT_EQ(aBody[6], '-');
 }
 
+// A BBS caller's terminal: every cell one CP437 byte, the upper half as it
+// stands, the PC glyphs of the control range as printable look-alikes.
+TEST(FrameEncoder, Cp437OutputSendsOneByteACell) {
+  FrameEncoder door({true, false, false, true, true});
+  Grid g;
+  CursorState hidden;
+  door.Encode(g.cells.data(), 25, hidden);
+  g.put(1, 1, std::string("\x81\xDA\xC4\xBF\x1b[2J\x10\x11\x1E\x1F\x07\x00\x7F\x0D\xFF", 17), 0x07);
+  const std::string d = door.Encode(g.cells.data(), 25, hidden);
+  EXPECT_EQ(d, std::string("\x1b[H\x1b[0;37;40m\x81\xDA\xC4\xBF<[2J><^v\xF9 ??\xFF")) << Visible(d);
+}
+
+// A letter beyond CP437 goes out as itself on a UTF-8 terminal and as the
+// stand-in elsewhere; another such letter in its place is another look,
+// though both hold the same stand-in character.
+TEST(FrameEncoder, LettersBeyondCp437) {
+  struct Case {
+    FrameOptions options;
+    std::string zhe, ya;
+  } cases[] = {
+      {{true, true, true}, "\xD0\x96", "\xD0\xAF"},
+      {{true, false, false}, "?", "?"},
+      {{true, false, false, true, true}, "?", "?"},
+  };
+  for (const Case& c : cases) {
+    FrameEncoder enc(c.options);
+    Grid g;
+    CursorState hidden;
+    enc.Encode(g.cells.data(), 25, hidden);
+    g.at(1, 1) = Cell{'?', 0x07, 0x0416};  // Cyrillic Zhe
+    const std::string first = enc.Encode(g.cells.data(), 25, hidden);
+    EXPECT_NE(first.find(c.zhe), std::string::npos) << Visible(first);
+    g.at(1, 1).wide = 0x042F;  // Cyrillic Ya
+    const std::string second = enc.Encode(g.cells.data(), 25, hidden);
+    if (c.options.utf8) {
+      EXPECT_NE(second.find(c.ya), std::string::npos) << Visible(second);
+    } else {
+      EXPECT_EQ(second, "") << "the stand-in is shown already";
+    }
+    g.at(1, 1) = Cell{'?', 0x07};  // a plain question mark
+    const std::string third = enc.Encode(g.cells.data(), 25, hidden);
+    EXPECT_EQ(third.empty(), !c.options.utf8) << Visible(third);
+  }
+}
+
 TEST(FrameEncoder, InvalidateRepaintsEverything) {
   FrameEncoder enc({false, true});
   Grid g;

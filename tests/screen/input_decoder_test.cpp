@@ -8,16 +8,20 @@
 namespace {
 
 // Events as text: a character as "c<code>", an extended key as "x<scan>",
-// a left click as "k<column>,<row>".
+// a left click as "k<column>,<row>", a refused character as "r".
 std::string Describe(const std::vector<KeyEvent>& events) {
   std::string out;
   for (const KeyEvent& e : events) {
     if (!out.empty()) out += ' ';
     if (e.click) {
       out += "k" + std::to_string(e.column) + "," + std::to_string(e.row);
-    } else {
-      out += (e.extended ? "x" : "c") + std::to_string(e.code);
+      continue;
     }
+    if (e.refused) {
+      out += "r";
+      continue;
+    }
+    out += (e.extended ? "x" : "c") + std::to_string(e.code);
   }
   return out;
 }
@@ -151,11 +155,29 @@ TEST(KeyDecoder, EscIsHeldUntilTheDelayRunsOut) {
 }
 
 TEST(KeyDecoder, Utf8InputBecomesCp437) {
-  EXPECT_EQ(Decode("\xC3\xA9", true), "c130");   // é
-  EXPECT_EQ(Decode("\xE2\x94\x80", true), "c196");  // ─
-  EXPECT_EQ(Decode("\xE2\x82\xAC", true), "");   // € has no CP437 code
-  EXPECT_EQ(Decode("\xC3x", true), "c195 c120");  // broken sequence: raw bytes
-  EXPECT_EQ(Decode("\xC3\xA9", false), "c195 c169");
+  struct Case { const char* bytes; bool utf8; const char* want; } cases[] = {
+      {"\xC3\xA9", true, "c130"},                    // é
+      {"\xE2\x94\x80", true, "c196"},                // ─
+      {"J\xC3\xBCrgen", true, "c74 c129 c114 c103 c101 c110"},  // ü among letters
+      {"\xC3\x9F", true, "c225"},                    // ß
+      {"\xE2\x94\x8C", true, "c218"},                // ┌
+      // What CP437 cannot hold, and what is no UTF-8, is refused, never
+      // dropped without a word and never taken as other letters.
+      {"\xE2\x82\xAC", true, "r"},                   // €
+      {"\xD0\x96x", true, "r c120"},                  // Cyrillic Zhe
+      {"\xF0\x9F\x98\x80", true, "r"},               // an emoji
+      {"\xC3x", true, "r c120"},                      // a character cut off
+      {"\xC3", true, "r"},                            // cut off by the end of input
+      {"\x81", true, "r"},                            // a stray continuation byte
+      // Without UTF-8 (a door, CP437 input) a byte of the upper half is the
+      // CP437 letter itself: a BBS caller's \u00fc is 81h.
+      {"\xC3\xA9", false, "c195 c169"},
+      {"J\x81rgen", false, "c74 c129 c114 c103 c101 c110"},
+      {"\xDA\xFF", false, "c218 c255"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Decode(c.bytes, c.utf8), c.want) << Printable(c.bytes) << (c.utf8 ? " (UTF-8)" : " (CP437)");
+  }
 }
 
 TEST(KeyDecoder, AltLetterScanCodes) {

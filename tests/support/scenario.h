@@ -52,6 +52,7 @@ struct Snapshot {
   bool ok = false;
   std::vector<std::string> rows;
   std::vector<std::vector<uint8_t>> attrs;
+  int bells = -1;  // beeps the program gave up to the snapshot; -1 when unknown
 
   // Row y (1-based) as UTF-8 text; empty when missing.
   std::string Row(int y) const { return y >= 1 && y <= static_cast<int>(rows.size()) ? rows[y - 1] : ""; }
@@ -89,6 +90,8 @@ inline Snapshot ReadSnapshot(const std::filesystem::path& dir, const std::string
     }
     snap.attrs.push_back(row);
   }
+  std::ifstream bells(dir / (name + ".bells"), std::ios::binary);
+  if (bells) bells >> snap.bells;
   snap.ok = !snap.rows.empty() && snap.rows.size() == snap.attrs.size();
   return snap;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/charset.h"
 #include "platform/cp437.h"
 #include "screen/frame_encoder.h"
 
@@ -42,11 +43,12 @@ inline std::string Describe(const Look& l) {
 // A terminal of 80 x 26 cells that understands what an xterm-like terminal
 // does with the sequences a frame may contain, and refuses anything else.
 // With `cookedOutput` a line feed also returns the carriage, as a terminal
-// whose output processing is on does.
+// whose output processing is on does. With `cp437Bytes` it reads one byte a
+// cell in code page 437, as a BBS caller's terminal does, instead of UTF-8.
 class TerminalModel {
  public:
-  explicit TerminalModel(bool cookedOutput = false)
-      : cells_(static_cast<size_t>(kColumns * kTermRows)), cooked_(cookedOutput) {}
+  explicit TerminalModel(bool cookedOutput = false, bool cp437Bytes = false)
+      : cells_(static_cast<size_t>(kColumns * kTermRows)), cooked_(cookedOutput), cp437_(cp437Bytes) {}
 
   void Feed(const std::string& bytes) {
     size_t i = 0;
@@ -266,9 +268,14 @@ class TerminalModel {
     }
   }
 
-  // One UTF-8 character from bytes[i]; returns the index after it.
+  // One UTF-8 character (or CP437 byte) from bytes[i]; returns the index
+  // after it.
   size_t Glyph(const std::string& bytes, size_t i) {
     const auto lead = static_cast<uint8_t>(bytes[i]);
+    if (cp437_) {
+      Put(Cp437ToUnicode(lead));
+      return i + 1;
+    }
     size_t length = 1;
     char32_t cp = lead;
     if (lead >= 0xF0) {
@@ -318,6 +325,7 @@ class TerminalModel {
 
   std::vector<Look> cells_;
   bool cooked_ = false;
+  bool cp437_ = false;
   Look pen_;
   int x_ = 1, y_ = 1;
   int top_ = 1, bottom_ = kTermRows;  // the scrolling region
@@ -342,7 +350,13 @@ inline bool LooksAlike(const Look& a, const Look& b) {
 // foreground) and blink.
 inline Look Expected(const Cell& cell, const FrameOptions& options) {
   Look l;
-  if (options.utf8) {
+  if (cell.wide != 0) {
+    // A letter beyond CP437: itself in UTF-8, else the stand-in.
+    l.ch = options.utf8 && !options.cp437 ? char32_t{cell.wide} : char32_t{kStandIn};
+  } else if (options.cp437) {
+    // The control range goes out as printable stand-ins.
+    l.ch = Cp437ToUnicode(Cp437DoorByte(cell.ch));
+  } else if (options.utf8) {
     l.ch = Cp437ToUnicode(cell.ch);
   } else {
     l.ch = static_cast<uint8_t>(Cp437ToTerminal(std::string(1, static_cast<char>(cell.ch)), false).at(0));
