@@ -229,5 +229,27 @@ TEST_F(EnterScenario, TextThatFillsTheRoomIsStoredALongerOneIsRefused) {
   EXPECT_FALSE(TempFileExists());
 }
 
+TEST_F(EnterScenario, AClickInTheFilePickerChoosesTheEntryUnderIt) {
+  // The picker opens on the run's directory, which holds the BBS tree.
+  const std::string open = ChooseFolder(3) + "<Alt-P> <Enter> " + Header("Bob", "Typed subject") + "<Enter> " +
+                           "<Enter> <Enter> <Enter> <Enter> " + Keys("4");
+  const std::string leave = "<Esc> <Enter> " + Keys("N") + "<Esc> <Alt-X>";
+  Run(open + "@snap picker " + leave);
+  int row = 0;
+  size_t column = std::string::npos;
+  for (int y = 1; y <= 25 && row == 0; ++y) {
+    column = Row("picker", y).find(" BBS ");
+    if (column != std::string::npos) row = y;
+  }
+  ASSERT_NE(row, 0) << Utf8Row("picker", 10);
+  // A click on the directory's entry opens it, as Enter on it does; a click
+  // on the frame chooses nothing.
+  Run(open + "<Click:13," + std::to_string(row) + "> @snap frame <Click:" + std::to_string(column + 3) + "," +
+      std::to_string(row) + "> @snap inside " + leave);
+  EXPECT_EQ(Row("frame", 7).find("bbs"), std::string::npos) << Utf8Row("frame", 7);
+  EXPECT_NE(Row("frame", 7).find("/*.*"), std::string::npos) << Utf8Row("frame", 7);
+  EXPECT_NE(Row("inside", 7).find("/bbs/*.*"), std::string::npos) << Utf8Row("inside", 7);
+}
+
 }  // namespace
 }  // namespace reading
