@@ -23,54 +23,30 @@ trap 'rm -rf "$work"' EXIT
 "$build/make_demo_bbs" "$work/big" --big-folder 20000 >/dev/null
 
 python3 - "$build/tobrind" "$work" "$rounds" <<'EOF'
-import os, statistics, subprocess, sys, time
+import os, sys
+
+sys.path.insert(0, "bench")
 
 program, work, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 snaps = os.path.join(work, "snaps")
 os.makedirs(snaps, exist_ok=True)
 
-def keys(name, text):
-    path = os.path.join(work, name + ".keys")
-    with open(path, "w") as f:
-        f.write(text)
-    return path
+from headless_runs import CHOOSE_BIG_FOLDER, command_against_cat, keys
 
-# The big folder is folder 11, the tenth entry of the folder list.
-choose_big = "<Alt-F> " + "<Down> " * 9 + "<Enter> "
 scripts = {
-    "idle": keys("idle", ""),
-    "scan": keys("scan", "<Alt-A>"),
-    "folder": keys("folder", choose_big),
-    "list": keys("list", choose_big + "<Alt-H>"),
+    "idle": keys(work, "idle", ""),
+    "scan": keys(work, "scan", "<Alt-A>"),
+    "folder": keys(work, "folder", CHOOSE_BIG_FOLDER),
+    "list": keys(work, "list", CHOOSE_BIG_FOLDER + "<Alt-H>"),
 }
-
-def run(board, script):
-    env = dict(os.environ, BRX=os.path.join(work, board), TOBRIND_HEADLESS=script,
-               TOBRIND_SNAPSHOT_DIR=snaps, TOBRIND_FAKE_TIME="2026-12-16T10:30:00.00")
-    start = time.perf_counter()
-    p = subprocess.run([program], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-    took = time.perf_counter() - start
-    if p.returncode != 99:
-        sys.exit(f"tobrind ended with {p.returncode} on {board} {script}")
-    return took
-
-def cat(path):
-    start = time.perf_counter()
-    subprocess.run(["cat", path], stdout=subprocess.DEVNULL, check=True)
-    return time.perf_counter() - start
-
 rows = [
     ("mail scan, 1,000,000 records, a few dozen matches", "few", "scan", "idle", "MSG/MSGFAST.BBS", 1.3),
     ("mail scan, 1,000,000 records, 5,000 matches in 20 folders", "many", "scan", "idle", "MSG/MSGFAST.BBS", 2.0),
     ("message list first page, 20,000 messages", "big", "list", "folder", "MSG/AREA1/MSGH011.BBS", 1.0),
 ]
 for name, board, script, without, data, goal in rows:
-    run(board, scripts[script])  # warm the page cache
-    figures, bases = [], []
-    for _ in range(rounds):
-        figures.append(run(board, scripts[script]) - run(board, scripts[without]))
-        bases.append(cat(os.path.join(work, board, data)))
-    figure, base = statistics.median(figures), statistics.median(bases)
+    figure, base = command_against_cat(program, os.path.join(work, board), snaps, scripts[script], scripts[without],
+                                       os.path.join(work, board, data), rounds)
     print(f"ROW\t{name}\t{figure * 1000:.2f} ms\t{base * 1000:.2f} ms (cat)\t{figure / base:.3f}\t<={goal}")
 EOF
 

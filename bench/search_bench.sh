@@ -22,7 +22,9 @@ trap 'rm -rf "$work"' EXIT
 "$build/make_demo_bbs" "$work/big" --big-folder 20000 >/dev/null
 
 python3 - "$build/tobrind" "$work" "$rounds" <<'PY'
-import os, statistics, struct, subprocess, sys, time
+import os, struct, sys
+
+sys.path.insert(0, "bench")
 
 program, work, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 area = os.path.join(work, "big", "MSG", "AREA1")
@@ -43,40 +45,13 @@ open(headers_path, "wb").write(headers)
 snaps = os.path.join(work, "snaps")
 os.makedirs(snaps, exist_ok=True)
 
-def keys(name, text):
-    path = os.path.join(work, name + ".keys")
-    with open(path, "w") as f:
-        f.write(text)
-    return path
+from headless_runs import CHOOSE_BIG_FOLDER, command_against_cat, keys
 
-# The big folder is folder 11, the tenth entry of the folder list.
-choose_big = "<Alt-F> " + "<Down> " * 9 + "<Enter> "
-folder = keys("folder", choose_big)
+folder = keys(work, "folder", CHOOSE_BIG_FOLDER)
 # The search looks at the keyboard every 1,024 messages, and a headless run
 # answers such a look with the script's next key: each look gets a
 # @timeout, so the search runs to its end and waits in its no-match box.
-search = keys("search", choose_big + '<Alt-E> "wombat" <Enter> "C" ' + "@timeout " * (20000 // 1024))
-
-def run(script):
-    env = dict(os.environ, BRX=os.path.join(work, "big"), TOBRIND_HEADLESS=script,
-               TOBRIND_SNAPSHOT_DIR=snaps, TOBRIND_FAKE_TIME="2026-12-16T10:30:00.00")
-    start = time.perf_counter()
-    p = subprocess.run([program], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-    took = time.perf_counter() - start
-    if p.returncode != 99:
-        sys.exit(f"tobrind ended with {p.returncode} on {script}")
-    return took
-
-def cat(path):
-    start = time.perf_counter()
-    subprocess.run(["cat", path], stdout=subprocess.DEVNULL, check=True)
-    return time.perf_counter() - start
-
-run(search)  # warm the page cache
-figures, bases = [], []
-for _ in range(rounds):
-    figures.append(run(search) - run(folder))
-    bases.append(cat(texts_path))
-figure, base = statistics.median(figures), statistics.median(bases)
+search = keys(work, "search", CHOOSE_BIG_FOLDER + '<Alt-E> "wombat" <Enter> "C" ' + "@timeout " * (20000 // 1024))
+figure, base = command_against_cat(program, os.path.join(work, "big"), snaps, search, folder, texts_path, rounds)
 print(f"ROW\tsearch, 20,000 messages of 32 KB, one folder\t{figure * 1000:.1f} ms\t{base * 1000:.1f} ms (cat)\t{figure / base:.3f}\t<=2.0")
 PY
