@@ -154,7 +154,7 @@ class TerminalBackend final : public DisplayBackend {
     CatchEndings(g_saved.wakePipe[1]);
     if (ttyOut_) InstallSignal(SIGWINCH, &OnWindowChange, SA_RESTART);
     WriteAll(STDOUT_FILENO, kEnterSequence, sizeof kEnterSequence - 1);
-    if (ttyIn_ && ttyOut_ && TerminalTypeReportsMouse(std::getenv("TERM"))) {
+    if (ttyIn_ && ttyOut_ && TerminalReportsMouse()) {
       g_saved.mouseOn = 1;
       WriteAll(STDOUT_FILENO, kMouseOnSequence, sizeof kMouseOnSequence - 1);
     }

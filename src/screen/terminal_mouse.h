@@ -16,3 +16,5 @@ inline constexpr char kMouseOffSequence[] = "\x1b[?1006l\x1b[?1000l";
 // capability (xterm, tmux, screen, rxvt do; vt100, dumb and unknown types
 // do not).
 bool TerminalTypeReportsMouse(const char* term);
+// The same for this session's TERM, looked up once.
+bool TerminalReportsMouse();
