@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 
 bool CharsetSetting(Charset& charset) {
@@ -110,11 +111,6 @@ bool SingleCellLetter(char32_t cp) {
 
 namespace {
 
-std::string Upper(std::string v) {
-  for (char& c : v) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return v;
-}
-
 // The usual spellings of the sets a message may name, as iconv knows them.
 std::string IconvName(const std::string& name) {
   static const std::pair<const char*, const char*> kNames[] = {
@@ -161,14 +157,14 @@ std::string MessageCharset(const uint8_t* text, size_t size) {
     size_t p = i + 1;
     std::string kludge;
     while (p < size && text[p] != 0x0D && text[p] != ':' && kludge.size() < 8) kludge += static_cast<char>(text[p++]);
-    kludge = Upper(kludge);
+    kludge = UpperCaseAscii(kludge);
     if (p >= size || text[p] != ':' || (kludge != "CHRS" && kludge != "CHARSET")) continue;
     ++p;
     while (p < size && text[p] == ' ') ++p;
     std::string name;
     while (p < size && text[p] != ' ' && text[p] != 0x0D && text[p] != 0x01 && name.size() < 32)
       name += static_cast<char>(text[p++]);
-    return IconvName(Upper(name));  // the first such line counts
+    return IconvName(UpperCaseAscii(name));  // the first such line counts
   }
   return "";
 }
