@@ -64,54 +64,81 @@ std::string MakeTree(int folders) {
   return root;
 }
 
-int AppendMany(uint16_t folder, int count, int startFd) {
+// One message stored by this node in `folder`; false when it failed.
+bool AppendOne(uint16_t folder, const std::string& body, std::vector<uint8_t>& buffer) {
+  FolderFiles files;
+  if (!OpenFolder(folder, files)) return false;
+  std::memcpy(buffer.data(), body.data(), body.size());
+  MsgHeader h;
+  ClearMsgHeader(h);
+  h.ToName = "Reader";
+  h.FromName = "Bench";
+  h.Subject = "Speed";
+  h.TextLength = static_cast<int32_t>(body.size());
+  const bool stored = AppendMessage(files, h, buffer.data(), "Tobrind V1.00") != 0;
+  CloseFolder(files);
+  return stored;
+}
+
+// A node: one message stored before the start, as a node that has been
+// running a while has already found its directories and touched its pages,
+// then `count` more from the start on, and a byte on doneFd after the last.
+int AppendMany(uint16_t folder, int count, int startFd, int doneFd) {
   int null = open("/dev/null", O_RDONLY);
   if (null >= 0) dup2(null, 0);
+  const std::string body = "A benchmark message of a few lines.\rSecond line.\rThird line.\r";
+  std::vector<uint8_t> buffer(body.size() + 320);
+  if (!AppendOne(folder, body, buffer)) return 2;
   char c;
   while (read(startFd, &c, 1) < 0) {  // all nodes start together
   }
-  const std::string body = "A benchmark message of a few lines.\rSecond line.\rThird line.\r";
-  std::vector<uint8_t> buffer(body.size() + 320);
   for (int i = 0; i < count; ++i) {
-    FolderFiles files;
-    if (!OpenFolder(folder, files)) return 2;
-    std::memcpy(buffer.data(), body.data(), body.size());
-    MsgHeader h;
-    ClearMsgHeader(h);
-    h.ToName = "Reader";
-    h.FromName = "Bench";
-    h.Subject = "Speed";
-    h.TextLength = static_cast<int32_t>(body.size());
-    if (AppendMessage(files, h, buffer.data(), "Tobrind V1.00") == 0) return 3;
-    CloseFolder(files);
+    if (!AppendOne(folder, body, buffer)) return 3;
   }
+  const char done = 1;
+  if (write(doneFd, &done, 1) != 1) return 4;
   return 0;
 }
 
 // Runs `nodes` processes, node n appending `each` messages to folder
-// n % folders + 1 of a fresh tree, all starting together; false when a node
-// failed.
-bool RunNodes(int nodes, int each, int folders) {
-  int start[2];
-  if (pipe(start) != 0) return false;
+// n % folders + 1 of a fresh tree, all starting together. Gives the seconds
+// from the start to the last node's last append: starting and ending a
+// process is no part of an append, and on this scale four forks would weigh.
+// A negative figure when a node failed.
+double RunNodes(int nodes, int each, int folders) {
+  int start[2], done[2];
+  if (pipe(start) != 0) return -1;
+  if (pipe(done) != 0) return -1;
   std::vector<pid_t> pids;
   for (int n = 0; n < nodes; ++n) {
     pid_t pid = fork();
     if (pid == 0) {
       close(start[1]);
-      _exit(AppendMany(static_cast<uint16_t>(n % folders + 1), each, start[0]));
+      close(done[0]);
+      _exit(AppendMany(static_cast<uint16_t>(n % folders + 1), each, start[0], done[1]));
     }
     pids.push_back(pid);
   }
   close(start[0]);
+  close(done[1]);
+  const auto began = std::chrono::steady_clock::now();
   close(start[1]);
-  bool ok = true;
+  int finished = 0;
+  char c;
+  while (finished < nodes) {
+    const ssize_t got = read(done[0], &c, 1);
+    if (got == 1) ++finished;
+    if (got == 0) break;  // a node ended without finishing
+  }
+  const double seconds = bench_rows::Seconds(began);
+  close(done[0]);
+  bool ok = finished == nodes;
   for (pid_t pid : pids) {
     int status = 0;
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
   }
-  return ok;
+  return ok ? seconds : -1;
 }
 
 void BM_AppendNodes(benchmark::State& state) {
@@ -120,14 +147,12 @@ void BM_AppendNodes(benchmark::State& state) {
   const int folders = static_cast<int>(state.range(2));
   int64_t total = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     std::string root = MakeTree(folders);
-    state.ResumeTiming();
-    if (!RunNodes(nodes, each, folders)) state.SkipWithError("a node failed");
+    const double seconds = RunNodes(nodes, each, folders);
+    if (seconds < 0) state.SkipWithError("a node failed");
+    state.SetIterationTime(seconds);
     total += static_cast<int64_t>(nodes) * each;
-    state.PauseTiming();
     std::filesystem::remove_all(root);
-    state.ResumeTiming();
   }
   state.counters["appends_per_second"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
 }
@@ -135,11 +160,9 @@ void BM_AppendNodes(benchmark::State& state) {
 // Appends per second of one run on a fresh tree; 0 when a node failed.
 double AppendRate(int nodes, int each, int folders) {
   const std::string root = MakeTree(folders);
-  const auto start = std::chrono::steady_clock::now();
-  const bool ok = RunNodes(nodes, each, folders);
-  const double seconds = bench_rows::Seconds(start);
+  const double seconds = RunNodes(nodes, each, folders);
   std::filesystem::remove_all(root);
-  return ok ? nodes * each / seconds : 0;
+  return seconds > 0 ? nodes * each / seconds : 0;
 }
 
 // The table's rows: each round runs the baseline (1 node, 640 appends) and
@@ -164,14 +187,19 @@ int PrintRows() {
   return 0;
 }
 
-// Arguments: nodes, appends per node, folders.
+// Arguments: nodes, appends per node, folders. The short runs match the
+// table's; the long ones (8,000 appends in all) are for profiling, where a
+// run of a few milliseconds gives too few samples.
 BENCHMARK(BM_AppendNodes)
     ->ArgNames({"nodes", "each", "folders"})
     ->Args({1, 160, 1})
     ->Args({4, 40, 1})
     ->Args({4, 40, 4})
+    ->Args({1, 8000, 1})
+    ->Args({4, 2000, 1})
+    ->Args({4, 2000, 4})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Iterations(3);
 
 }  // namespace

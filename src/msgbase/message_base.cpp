@@ -413,6 +413,22 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
     std::memcpy(text, callerText.data(), callerLength);
   };
 
+  const uint8_t kind = files.record.kind;
+  // A netmail leaves from the address closest to its destination; an
+  // echomail always from its folder's address.
+  const int sender = kind == kFolderNetmail ? SenderAddressIndex(g_config.constant, files.record.aka, header.DestAddress)
+                                            : files.record.aka;
+  const NetAddress address = g_config.constant.Address(sender);
+  // The address's domain comes from CONSTANT.BRX, which no append changes:
+  // it is read before the folder is held, so that other nodes wait on the
+  // folder for as short a time as can be.
+  std::string domain;
+  bool domainFound = false;
+  if (kind == kFolderNetmail || kind == kFolderEchomail) {
+    domainFound = ReadDomain(sender, domain, files.failure);
+    if (files.failure.Failed()) return 0;
+  }
+
   // Held deny-write from here on: no other node appends to this folder. The
   // wait for it changes nothing, so a hang-up may still end the program
   // there; from the moment the lock is ours, endings wait until the files
@@ -437,13 +453,6 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
       }
       header.TextStart = static_cast<int32_t>(textSize);
 
-      const uint8_t kind = files.record.kind;
-      // A netmail leaves from the address closest to its destination; an
-      // echomail always from its folder's address.
-      const int sender = kind == kFolderNetmail
-                             ? SenderAddressIndex(g_config.constant, files.record.aka, header.DestAddress)
-                             : files.record.aka;
-      const NetAddress address = g_config.constant.Address(sender);
       if (kind == kFolderNetmail || kind == kFolderEchomail) header.OrigAddress = address;
       if (kind == kFolderLocal || kind == kFolderEchomail || kind == kFolderLocal5) header.DestAddress = NetAddress{};
       if (kind == kFolderLocal || kind == kFolderLocal5) header.OrigAddress = header.DestAddress;
@@ -454,12 +463,9 @@ uint16_t AppendMessage(FolderFiles& files, MsgHeader& header, uint8_t* text, con
       header.PostDate = packed;
 
       if (kind == kFolderNetmail || kind == kFolderEchomail) {
-        std::string domain;
-        const bool found = ReadDomain(sender, domain, files.failure);
-        if (files.failure.Failed()) return 0;
         // The routing lines follow the MSGID (within the room kept behind
         // the text: a netmail has no tear and origin lines).
-        std::string line = found ? MsgIdLine(address, domain, now, packed) : std::string();
+        std::string line = domainFound ? MsgIdLine(address, domain, now, packed) : std::string();
         if (kind == kFolderNetmail) line += RoutingLines(header.DestAddress, address);
         if (!line.empty()) {
           std::memmove(text + line.size(), text, static_cast<size_t>(header.TextLength));
