@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -157,6 +158,24 @@ struct Listing {
   std::unordered_map<std::string, std::vector<NameEntry>> byFold;
 };
 
+// What an open of a whole DOS path found from the kept answers: the host
+// file, under the drive root it was looked up from. A name found in another
+// case came from a directory's names, which hold only while the directory
+// is as it was then; a name as written needs no such check, as its open
+// checks it.
+struct RememberedPath {
+  std::string base;
+  std::string hostDir;
+  std::string hostPath;
+  bool folded = false;
+  bool regular = false;  // folded: the names showed a regular file
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{};
+  timespec ctime{};
+  uint64_t generation = 0;
+};
+
 // Resolving every directory on the way for each open costs a stat and a
 // full directory read per component (the BBS names its paths in upper case,
 // the host's directories are often lower case). Both answers are kept: which
@@ -167,6 +186,12 @@ struct Listing {
 struct PathCache {
   std::unordered_map<std::string, std::string> directories;
   std::unordered_map<std::string, Listing> listings;
+  // Counts every change to the two maps above: an answer drawn from them
+  // holds for as long as this stays what it was then.
+  uint64_t generation = 0;
+  // Whole DOS paths as a program opens them again and again, each with the
+  // host name the kept directories and names gave it (see OpenRemembered).
+  std::unordered_map<std::string, RememberedPath> paths;
 };
 
 constexpr size_t kMaxDirectories = 256;
@@ -271,6 +296,7 @@ const Listing* TrustedListing(const std::string& dir, const struct stat& st) {
   if (it == listings.end()) return nullptr;
   if (SameDirectoryState(it->second, st)) return &it->second;
   listings.erase(it);
+  ++Cache().generation;
   return nullptr;
 }
 
@@ -285,6 +311,7 @@ void KeepListing(const std::string& dir, const struct stat& st, Listing&& l) {
   l.ctime = st.st_ctim;
   if (listings.size() >= kMaxListings) listings.clear();
   listings.insert_or_assign(dir, std::move(l));
+  ++Cache().generation;
 }
 
 // The last component of a path inside the directory `dir` (stat `dirStat`);
@@ -353,6 +380,7 @@ int ResolveDirectory(const CanonicalPath& p, std::string& hostDir, struct stat& 
       return kDosOk;
     }
     directories.erase(it);  // gone or replaced: look again
+    ++Cache().generation;
   }
   std::string dir = base;
   for (size_t i = 0; i < dirCount; ++i) {
@@ -363,6 +391,7 @@ int ResolveDirectory(const CanonicalPath& p, std::string& hostDir, struct stat& 
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
   if (directories.size() >= kMaxDirectories) directories.clear();
   directories.insert_or_assign(std::move(key), dir);
+  ++Cache().generation;
   hostDir = dir;
   return kDosOk;
 }
@@ -398,11 +427,79 @@ int ResolveExisting(const std::string& dosPath, std::string& hostPath) {
   return ResolveExistingFile(p, hostPath, regular);
 }
 
+namespace {
+
+constexpr size_t kMaxRememberedPaths = 256;
+
+// Whether a path's lookup depends on its text and its drive's root alone,
+// not on the current directory.
+bool Absolute(const std::string& path) {
+  return IsSeparator(path[0]) || (path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == ':' && IsSeparator(path[2]));
+}
+
+// The host root of an absolute path, as HostBase gives it, without building
+// a string: empty when its drive is not mapped.
+const char* RootOf(const std::string& path) {
+  if (IsSeparator(path[0])) return "/";
+  char var[] = "DOS_DRIVE_X";
+  var[sizeof var - 2] = UpperCaseAscii(path[0]);
+  const char* v = std::getenv(var);
+  return v != nullptr ? v : "";
+}
+
+enum class Remembered { kNone, kDecided, kLookUp };
+
+// Opens a path the way the last open of the same text did, while the kept
+// answers that open was drawn from are unchanged: the drive's root is the
+// same, a name found in another case still has its directory as it was,
+// and the open itself checks the rest. kLookUp: it was remembered but no
+// longer opens so, and the full lookup decides.
+Remembered OpenRemembered(const std::string& dosPath, int flags, int& fd, int& hostError, bool& regular, int& rc) {
+  if (!Absolute(dosPath)) return Remembered::kNone;
+  const PathCache& cache = Cache();
+  const auto it = cache.paths.find(dosPath);
+  if (it == cache.paths.end()) return Remembered::kNone;
+  const RememberedPath& r = it->second;
+  if (r.generation != cache.generation || r.base != RootOf(dosPath)) return Remembered::kNone;
+  if (r.folded) {
+    struct stat st {};
+    if (stat(r.hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != r.dev || st.st_ino != r.ino ||
+        !SameTime(st.st_mtim, r.mtime) || !SameTime(st.st_ctim, r.ctime)) {
+      return Remembered::kLookUp;
+    }
+  }
+  fd = open(r.hostPath.c_str(), flags);
+  if (fd >= 0) {
+    regular = r.regular;
+    rc = kDosOk;
+    return Remembered::kDecided;
+  }
+  if (errno != ENOENT && errno != ENOTDIR) {
+    hostError = errno;
+    rc = DosErrorFromErrno(hostError);
+    return Remembered::kDecided;
+  }
+  return Remembered::kLookUp;
+}
+
+void Remember(const std::string& dosPath, RememberedPath&& r) {
+  if (!Absolute(dosPath)) return;
+  PathCache& cache = Cache();
+  if (cache.paths.size() >= kMaxRememberedPaths) cache.paths.clear();
+  r.generation = cache.generation;
+  cache.paths.insert_or_assign(dosPath, std::move(r));
+}
+
+}  // namespace
+
 int OpenExisting(const std::string& dosPath, int flags, int& fd, int& hostError, bool& regular) {
   fd = -1;
   hostError = 0;
   regular = false;
   if (dosPath.empty()) return kDosFileNotFound;
+  int rc = kDosOk;
+  const Remembered remembered = OpenRemembered(dosPath, flags, fd, hostError, regular, rc);
+  if (remembered == Remembered::kDecided) return rc;
   CanonicalPath p;
   if (!CanonicalizePath(dosPath, p)) return kDosPathNotFound;
   // A directory looked up before is opened straight away under the name as
@@ -412,9 +509,12 @@ int OpenExisting(const std::string& dosPath, int flags, int& fd, int& hostError,
   // the exact name, they answer instead, once a stat shows the directory
   // unchanged. Nothing found either way takes the full lookup, which
   // decides as it always did; any other refusal of the open is the one the
-  // full lookup would meet too, as it takes the same name.
+  // full lookup would meet too, as it takes the same name. A name that
+  // opens so is remembered with what it was drawn from; a remembered one
+  // that no longer opens goes straight to the full lookup, as this one
+  // would give the same name again.
   std::string base;
-  if (!p.components.empty() && HostBase(p, base)) {
+  if (remembered == Remembered::kNone && !p.components.empty() && HostBase(p, base)) {
     const PathCache& cache = Cache();
     const auto dir = cache.directories.find(DirectoryKey(base, p));
     if (dir != cache.directories.end()) {
@@ -422,24 +522,39 @@ int OpenExisting(const std::string& dosPath, int flags, int& fd, int& hostError,
       const std::string& name = p.components.back();
       const auto listing = cache.listings.find(hostDir);
       const std::vector<NameEntry>* group = listing == cache.listings.end() ? nullptr : GroupOf(listing->second, name);
-      std::string host;
+      RememberedPath found;
       if (listing == cache.listings.end() ||
           (group != nullptr &&
            std::any_of(group->begin(), group->end(), [&](const NameEntry& e) { return e.name == name; }))) {
-        host = JoinHost(hostDir, name);
+        found.hostPath = JoinHost(hostDir, name);
       } else {
         struct stat st {};
         if (stat(hostDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && SameDirectoryState(listing->second, st)) {
-          std::string found;
-          if (group == nullptr || !PickFromGroup(hostDir, *group, name, false, found, &regular)) {
+          std::string foldedName;
+          if (group == nullptr || !PickFromGroup(hostDir, *group, name, false, foldedName, &regular)) {
             return kDosFileNotFound;
           }
-          host = JoinHost(hostDir, found);
+          found.hostPath = JoinHost(hostDir, foldedName);
+          found.folded = true;
+          found.regular = regular;
+          found.dev = st.st_dev;
+          found.ino = st.st_ino;
+          found.mtime = st.st_mtim;
+          found.ctime = st.st_ctim;
         }
       }
-      if (!host.empty()) {
-        fd = open(host.c_str(), flags);
-        if (fd >= 0) return kDosOk;
+      if (!found.hostPath.empty()) {
+        fd = open(found.hostPath.c_str(), flags);
+        if (fd >= 0) {
+          // A folded name that needed a stat of its own (a link, an
+          // unknown type) is not remembered: that stat would be skipped.
+          if (!found.folded || found.regular) {
+            found.base = base;
+            found.hostDir = hostDir;
+            Remember(dosPath, std::move(found));
+          }
+          return kDosOk;
+        }
         regular = false;
         if (errno != ENOENT && errno != ENOTDIR) {
           hostError = errno;
@@ -449,7 +564,7 @@ int OpenExisting(const std::string& dosPath, int flags, int& fd, int& hostError,
     }
   }
   std::string host;
-  const int rc = ResolveExistingFile(p, host, regular);
+  rc = ResolveExistingFile(p, host, regular);
   if (rc != kDosOk) return rc;
   fd = open(host.c_str(), flags);
   if (fd >= 0) return kDosOk;

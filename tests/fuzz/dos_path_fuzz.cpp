@@ -2,7 +2,8 @@
 // letter is folded, resolved for reading and for a create, and searched with
 // 8.3 wildcards in a small fixed tree; the same bytes name the printer LPT1.
 // What must hold: folding is stable and leaves no "." or "..", a resolved
-// path never leaves the drive's root, a search lists real entries once each
+// path never leaves the drive's root, opens (first and later) reach the file
+// the lookup names, a search lists real entries once each
 // in byte order, wildcards ignore case, and a printer file gets exactly the
 // bytes printed.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -18,6 +19,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/dir_search.h"
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/printer.h"
 #include "fuzz_support.h"
@@ -66,6 +68,20 @@ void CheckResolution(const std::string& path) {
   if (existing == 0 && create == 0) Check(created == host, "create finds the existing entry");
   const int kind = ExistingForCreate(path);
   Check(kind == 0 || kind == 2 || kind == 3 || kind == 5, "create check error");
+  // Opens reach what the lookup names, every time: the later ones go by
+  // what the earlier ones kept.
+  for (int i = 0; i < 3; ++i) {
+    DosFile f;
+    const int rc = DosOpen(f, path, kOpenReadDenyNone, 1);
+    Check(rc == 0 || rc == 2 || rc == 3 || rc == 5, "open error");
+    Check(existing == 0 || rc != 0, "nothing opens that a lookup does not find");
+    struct stat opened {}, named {};
+    if (rc == 0) {
+      Check(existing == 0 && fstat(f.fd, &opened) == 0 && stat(host.c_str(), &named) == 0 &&
+                opened.st_ino == named.st_ino && opened.st_dev == named.st_dev,
+            "an open reaches the file the lookup names");
+    }
+  }
 }
 
 void CheckSearch(const std::string& pattern, uint8_t attr) {

@@ -215,11 +215,18 @@ TEST_F(PathCacheTest, TwinsTakeTheExactMatchFirstWhateverWasLookedUpBefore) {
 }
 
 TEST_F(PathCacheTest, ADriveMappedElsewhereIsFollowed) {
-  ASSERT_EQ(Resolved("C:\\MSG\\AREA1\\MSGT001.BBS"), R("msg/area1/msgt001.bbs"));
+  const std::string dos = "C:\\MSG\\AREA1\\MSGT001.BBS";
+  ASSERT_EQ(Resolved(dos), R("msg/area1/msgt001.bbs"));
+  WriteFile(R("msg/area1/msgt001.bbs"), "here");
+  Settle(R("msg/area1"));
+  // Opened often enough that everything about it is kept.
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(ReadThrough(dos), "here");
   TempDir other;
   WriteFile(other / "MSG/AREA1/MSGT001.BBS", "other");
   ScopedEnv moved("DOS_DRIVE_C", other.path());
-  EXPECT_EQ(Resolved("C:\\MSG\\AREA1\\MSGT001.BBS"), other / "MSG/AREA1/MSGT001.BBS");
+  EXPECT_EQ(ReadThrough(dos), "other");
+  EXPECT_EQ(ReadThrough(dos), "other");
+  EXPECT_EQ(Resolved(dos), other / "MSG/AREA1/MSGT001.BBS");
 }
 
 }  // namespace
