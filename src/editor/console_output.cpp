@@ -11,8 +11,7 @@ int Rows() { return ScreenRows > 0 ? ScreenRows : 25; }
 void PutCell(int x, int y, uint8_t ch) {
   if (x < 1 || x > kScreenColumns || y < 1 || y > Rows()) return;
   Cell& cell = ScreenCell(x, y);
-  cell.ch = ch;
-  cell.wide = 0;
+  cell.SetChar(ch);
   cell.attr = ConsoleAttribute();
 }
 
@@ -143,8 +142,7 @@ void ConsoleClearScreen() {
   for (int y = g_consoleOutput.clearTop; y <= Rows(); ++y)
     for (int x = 1; x <= kScreenColumns; ++x) {
       Cell& cell = ScreenCell(x, y);
-      cell.ch = ' ';
-      cell.wide = 0;
+      cell.SetChar(' ');
       cell.attr = ConsoleAttribute();
     }
   Cursor().x = 1;

@@ -99,8 +99,7 @@ void PutEditorText(const std::string& text, int column, int row, uint8_t attribu
   for (int i = column; i < 80 && i - column + 1 <= static_cast<int>(text.size()); ++i) {
     if (i < 1) continue;
     Cell& cell = ScreenCell(i, y);
-    cell.ch = static_cast<uint8_t>(text[i - column]);
-    cell.wide = 0;
+    cell.SetChar(static_cast<uint8_t>(text[i - column]));
     cell.attr = attribute;
   }
 }

@@ -11,8 +11,12 @@ struct Cell {
   // code point, one column wide, in the Basic Multilingual Plane; 0 when ch
   // is the character. ch then holds the stand-in that shows wherever the
   // letter itself cannot (a CP437 or ASCII terminal, a printed page).
-  // Whatever writes ch alone writes a CP437 character: it clears wide.
+  // Whatever writes a character alone writes a CP437 one: SetChar.
   uint16_t wide = 0;
+  void SetChar(uint8_t c) {
+    ch = c;
+    wide = 0;
+  }
   bool operator==(const Cell&) const = default;
 };
 

@@ -74,8 +74,7 @@ void PutAttrText(int x, int y, uint8_t attr, const std::string& text) {
   long index = LinearIndex(x, y);
   for (char c : text) {
     if (Cell* cell = TargetCell(index)) {
-      cell->ch = static_cast<uint8_t>(c);
-      cell->wide = 0;
+      cell->SetChar(static_cast<uint8_t>(c));
       cell->attr = attr;
     }
     ++index;
@@ -86,8 +85,7 @@ void PutCharsOnly(int x, int y, const std::string& text) {
   long index = LinearIndex(x, y);
   for (char c : text) {
     if (Cell* cell = TargetCell(index)) {
-      cell->ch = static_cast<uint8_t>(c);
-      cell->wide = 0;
+      cell->SetChar(static_cast<uint8_t>(c));
     }
     ++index;
   }
