@@ -80,12 +80,20 @@ bool AppendOne(uint16_t folder, const std::string& body, std::vector<uint8_t>& b
   return stored;
 }
 
-// A node: one message stored before the start, as a node that has been
-// running a while has already found its directories and touched its pages,
-// then `count` more from the start on, and a byte on doneFd after the last.
+// A node: its folder chosen, one message stored before the start, as a
+// node that has been running a while has already found its directories and
+// touched its pages, then `count` more from the start on, and a byte on
+// doneFd after the last.
 int AppendMany(uint16_t folder, int count, int startFd, int doneFd) {
   int null = open("/dev/null", O_RDONLY);
   if (null >= 0) dup2(null, 0);
+  // A node that has chosen its folder keeps MESSAGES.BRX open for reading,
+  // and each append reads the folder's record through that handle.
+  BaseFailure failure;
+  if (!OpenShared(g_folderDefinitionFile, kFolderRecordSize, kOpenReadDenyNone, g_config.systemPath + "MESSAGES.BRX",
+                  failure)) {
+    return 5;
+  }
   const std::string body = "A benchmark message of a few lines.\rSecond line.\rThird line.\r";
   std::vector<uint8_t> buffer(body.size() + 320);
   if (!AppendOne(folder, body, buffer)) return 2;
