@@ -16,8 +16,7 @@
 bool CharsetSetting(Charset& charset) {
   const char* value = std::getenv("TOBRIND_CHARSET");
   if (value == nullptr) return false;
-  std::string v(value);
-  for (char& c : v) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  const std::string v = UpperCaseAscii(value);
   if (v == "UTF-8" || v == "UTF8") {
     charset = Charset::kUtf8;
   } else if (v == "CP437" || v == "IBMPC" || v == "437" || v == "IBM437") {
@@ -148,8 +147,8 @@ size_t TextLength(const uint8_t* text, size_t size) {
   return zero == nullptr ? size : static_cast<size_t>(static_cast<const uint8_t*>(zero) - text);
 }
 
-}  // namespace
-
+// The iconv name of the set the text (up to its first zero byte or size)
+// names; empty for CP437 and for a name not known here.
 std::string MessageCharset(const uint8_t* text, size_t size) {
   size = TextLength(text, size);
   for (size_t i = 0; i < size; ++i) {
@@ -169,6 +168,9 @@ std::string MessageCharset(const uint8_t* text, size_t size) {
   return "";
 }
 
+// The text (up to its first zero byte or size) in the named set, as code
+// points; a byte that is no character of the set becomes U+FFFD and the
+// conversion goes on. False when iconv does not know the set.
 bool DecodeText(const uint8_t* text, size_t size, const std::string& charset, std::u32string& out) {
   out.clear();
   iconv_t cd = iconv_open("UTF-32LE", charset.c_str());
@@ -202,6 +204,8 @@ bool DecodeText(const uint8_t* text, size_t size, const std::string& charset, st
   return true;
 }
 
+}  // namespace
+
 void LetterToCell(char32_t cp, uint8_t& ch, uint16_t& wide) {
   wide = 0;
   ch = UnicodeToCp437(cp);
@@ -210,10 +214,14 @@ void LetterToCell(char32_t cp, uint8_t& ch, uint16_t& wide) {
   if (cp != U'\uFFFD' && SingleCellLetter(cp)) wide = static_cast<uint16_t>(cp);
 }
 
-bool MessageTextToCp437(const uint8_t* text, size_t size, std::string& out) {
+bool MessageLetters(const uint8_t* text, size_t size, std::u32string& letters) {
   const std::string charset = MessageCharset(text, size);
+  return !charset.empty() && DecodeText(text, size, charset, letters);
+}
+
+bool MessageTextToCp437(const uint8_t* text, size_t size, std::string& out) {
   std::u32string letters;
-  if (charset.empty() || !DecodeText(text, size, charset, letters)) return false;
+  if (!MessageLetters(text, size, letters)) return false;
   out.clear();
   out.reserve(letters.size());
   for (char32_t cp : letters) {

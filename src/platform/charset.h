@@ -41,15 +41,12 @@ bool SingleCellLetter(char32_t cp);
 // line "\x01CHRS: <name> <level>" (or "\x01CHARSET: <name>"); without one,
 // or naming CP437 ("IBMPC", "CP437"), its text is CP437 bytes.
 
-// The iconv name of the set the text (up to its first zero byte or size)
-// names: "UTF-8", "CP866", "CP850", "CP852", "CP125x", "KOI8-R", "KOI8-U",
-// "ISO-8859-x"; empty for CP437 and for a name not known here.
-std::string MessageCharset(const uint8_t* text, size_t size);
-// The text (up to its first zero byte or size) in the named set, as code
-// points. A byte that is no character of the set becomes U+FFFD and the
-// conversion goes on. False (nothing converted) when iconv does not know
-// the set.
-bool DecodeText(const uint8_t* text, size_t size, const std::string& charset, std::u32string& out);
+// The text (up to its first zero byte or size) as code points, when it
+// names a set other than CP437 that iconv knows ("UTF-8", "CP866", "CP850",
+// "CP852", "CP125x", "KOI8-R", "KOI8-U", "ISO-8859-x", in their usual
+// spellings); a byte that is no character of the set becomes U+FFFD. False
+// (the text is CP437 bytes) otherwise.
+bool MessageLetters(const uint8_t* text, size_t size, std::u32string& letters);
 // A character as a cell holds it: its CP437 byte (wide 0), or the stand-in
 // with the code point in wide when it fills one cell on its own, or the
 // stand-in alone (U+FFFD, double-width and combining characters, controls).

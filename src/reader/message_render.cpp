@@ -170,9 +170,8 @@ int RenderText(const Text& text, size_t size, Cell* cells, int rows, RenderOptio
 // A message that names another character set is shown in its own letters;
 // any other (and one whose set iconv does not know) as CP437.
 int Render(const uint8_t* text, size_t size, Cell* cells, int rows, RenderOptions options) {
-  const std::string charset = MessageCharset(text, size);
   std::u32string letters;
-  if (!charset.empty() && DecodeText(text, size, charset, letters)) {
+  if (MessageLetters(text, size, letters)) {
     const int used = RenderText(UnicodeText{letters.data()}, letters.size(), cells, rows, options);
     std::fill(letters.begin(), letters.end(), U'\0');  // message text is wiped before it is let go
     return used;

@@ -17,10 +17,15 @@
 
 namespace {
 
+bool Utf8Setting() {
+  Charset charset = Charset::kCp437;
+  return CharsetSetting(charset) && charset == Charset::kUtf8;
+}
+
 class HeadlessBackend final : public DisplayBackend {
  public:
   HeadlessBackend(std::vector<ScriptStep> steps, std::string snapshotDir, bool local)
-      : steps_(std::move(steps)), snapshotDir_(std::move(snapshotDir)), local_(local) {
+      : steps_(std::move(steps)), snapshotDir_(std::move(snapshotDir)), local_(local), utf8Input_(Utf8Setting()) {
     // Endings behave as on a terminal, so tests can send them.
     CatchEndings(-1);
   }
@@ -54,10 +59,7 @@ class HeadlessBackend final : public DisplayBackend {
   bool LocalInput() const override { return local_; }
   // Script texts are UTF-8; they reach the program as a UTF-8 terminal's
   // keys when the charset setting says UTF-8, else as raw CP437 bytes.
-  bool Utf8Input() const override {
-    Charset charset = Charset::kCp437;
-    return CharsetSetting(charset) && charset == Charset::kUtf8;
-  }
+  bool Utf8Input() const override { return utf8Input_; }
 
  private:
   size_t NextKey(uint8_t* buffer, size_t capacity, bool timedWait) {
@@ -126,6 +128,7 @@ class HeadlessBackend final : public DisplayBackend {
   size_t offset_ = 0;
   std::string snapshotDir_;
   bool local_;
+  bool utf8Input_;
   std::vector<Cell> frame_;
   int rows_ = 0;
   int bells_ = 0;
