@@ -218,7 +218,7 @@ void FormRun(int startField) {
     PutCursor(fd.x + fd.slots[static_cast<size_t>(pos)], fd.y);
 
     key = ReadKey();
-    const bool upperLetter = IsExtendedKey(key) && LastKeyWasCharacter();
+    const bool upperLetter = IsTypedUpperLetter(key);
     if (!upperLetter && (key == kKeyEsc || key == kKeyF10)) break;
 
     int target = -1;    // a field to move to

@@ -55,7 +55,7 @@ void InputField(std::string& text, int shownWidth, int maxLength, int x, int y, 
   for (;;) {
     draw();
     const KeyCode key = ReadKey();
-    if (IsExtendedKey(key) && LastKeyWasCharacter()) {
+    if (IsTypedUpperLetter(key)) {
       if (Accepts(kind, key, true))
         e.Put(static_cast<char>(key));
       else

@@ -153,7 +153,7 @@ KeyCode ReadKey() { return ReadNext(false, nullptr); }
 
 KeyCode ReadKeyOrClick(ClickAt& at) { return ReadNext(true, &at); }
 
-bool LastKeyWasCharacter() { return State().lastWasCharacter; }
+bool IsTypedUpperLetter(KeyCode key) { return IsExtendedKey(key) && State().lastWasCharacter; }
 
 bool KeyPressed() {
   if (Ready(false)) return true;

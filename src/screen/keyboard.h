@@ -37,11 +37,10 @@ KeyCode ReadKey();
 // As ReadKey, but a left click is returned too, as kKeyClick with its cell
 // in `at` (for the menus and lists, where a click chooses).
 KeyCode ReadKeyOrClick(ClickAt& at);
-// True when the key ReadKey returned last was a typed character, not an
-// extended key. A letter of the upper half of CP437 (ü is 81h, a box corner
-// DAh) has the same KeyCode as an extended key; the text fields tell the
-// two apart by this.
-bool LastKeyWasCharacter();
+// True when `key`, just returned by ReadKey, is a typed letter of the upper
+// half of CP437 (ü is 81h, a box corner DAh) and not the extended key that
+// has the same KeyCode; the text fields tell the two apart by this.
+bool IsTypedUpperLetter(KeyCode key);
 // True when a key is waiting (does not wait, does not read).
 bool KeyPressed();
 // True when a key is waiting and it is ESC. A waiting key is read either way:

@@ -81,7 +81,7 @@ void InputLine(int x, int y, int length, int fg, int bg, FieldMode mode, std::st
     if (mode == kFieldUpperText || mode == kFieldYesNo) key = UpperCaseAscii(key);
     // A letter of CP437's upper half shares its number with an extended key:
     // it is told apart before any key is looked up.
-    const bool upperLetter = IsExtendedKey(key) && LastKeyWasCharacter();
+    const bool upperLetter = IsTypedUpperLetter(key);
     if (!upperLetter && g_inputLine.terminatingKeys.test(key)) {
       if (key != kKeyEsc) value = e.text;
       break;
