@@ -10,9 +10,8 @@ int Closeness(const NetAddress& own, const NetAddress& dest) {
   return own.net == dest.net ? 2 : 1;
 }
 
-std::string NodeText(const NetAddress& a) {
-  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
-}
+// zone:net/node, the point left out.
+std::string NodeText(const NetAddress& a) { return AddressText(NetAddress{a.zone, a.net, a.node, 0}); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <tuple>
 
 #include "platform/ascii_case.h"
 
@@ -92,20 +93,16 @@ std::vector<std::string> KeysOf(const NodeEntry& e) {
   return keys;
 }
 
-void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
+// The index's 64-bit fields, as two longs, low first.
+void PutQuad(uint8_t* p, uint64_t v) {
+  PutLong(p, static_cast<uint32_t>(v));
+  PutLong(p + 4, static_cast<uint32_t>(v >> 32));
 }
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-void Put64(std::vector<uint8_t>& b, size_t at, uint64_t v) {
-  for (int i = 0; i < 8; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint64_t Get(const uint8_t* p, int bytes) {
-  uint64_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
+uint64_t GetQuad(const uint8_t* p) { return GetLong(p) | uint64_t{GetLong(p + 4)} << 32; }
+
+// Where the index stands in a host directory.
+std::string IndexPathIn(const std::string& dir) {
+  return dir + (dir.empty() || dir.back() == '/' ? "" : "/") + kNodelistIndexName;
 }
 
 struct Stamp {
@@ -166,23 +163,23 @@ std::vector<uint8_t> BuildIndex(const std::string& path, const Stamp& stamp, con
   const size_t keysAt = entriesAt + kEntrySize * entries.size();
   std::vector<uint8_t> b(keysAt + kKeySize * keys.size(), 0);
   std::memcpy(b.data(), kMagic, sizeof kMagic);
-  Put64(b, 8, stamp.size);
-  Put64(b, 16, stamp.seconds);
-  Put32(b, 24, stamp.nanoseconds);
-  Put32(b, 28, static_cast<uint32_t>(entries.size()));
-  Put32(b, 32, static_cast<uint32_t>(keys.size()));
-  Put16(b, 36, static_cast<uint32_t>(storedPath.size()));
+  PutQuad(b.data() + 8, stamp.size);
+  PutQuad(b.data() + 16, stamp.seconds);
+  PutLong(b.data() + 24, stamp.nanoseconds);
+  PutLong(b.data() + 28, static_cast<uint32_t>(entries.size()));
+  PutLong(b.data() + 32, static_cast<uint32_t>(keys.size()));
+  PutWord(b.data() + 36, static_cast<uint16_t>(storedPath.size()));
   std::memcpy(b.data() + kHeaderSize, storedPath.data(), storedPath.size());
   for (size_t i = 0; i < entries.size(); ++i) {
     const size_t at = entriesAt + kEntrySize * i;
     PutAddress(b.data() + at, entries[i].address);
-    Put32(b, at + 8, entries[i].offset);
-    Put16(b, at + 12, entries[i].length);
+    PutLong(b.data() + at + 8, entries[i].offset);
+    PutWord(b.data() + at + 12, entries[i].length);
   }
   for (size_t i = 0; i < keys.size(); ++i) {
     const size_t at = keysAt + kKeySize * i;
     std::memcpy(b.data() + at, keys[i].name.data(), keys[i].name.size());
-    Put32(b, at + kKeyWidth, keys[i].entry);
+    PutLong(b.data() + at + kKeyWidth, keys[i].entry);
   }
   return b;
 }
@@ -214,10 +211,10 @@ struct IndexHeader {
 bool ReadHeader(const IndexReader& r, IndexHeader& h) {
   uint8_t raw[kHeaderSize];
   if (!r.Read(0, raw, sizeof raw) || std::memcmp(raw, kMagic, sizeof kMagic) != 0) return false;
-  h.stamp = Stamp{Get(raw + 8, 8), Get(raw + 16, 8), static_cast<uint32_t>(Get(raw + 24, 4))};
-  h.entries = static_cast<uint32_t>(Get(raw + 28, 4));
-  h.keys = static_cast<uint32_t>(Get(raw + 32, 4));
-  const auto pathLength = static_cast<size_t>(Get(raw + 36, 2));
+  h.stamp = Stamp{GetQuad(raw + 8), GetQuad(raw + 16), GetLong(raw + 24)};
+  h.entries = GetLong(raw + 28);
+  h.keys = GetLong(raw + 32);
+  const size_t pathLength = GetWord(raw + 36);
   h.path.resize(pathLength);
   if (!r.Read(kHeaderSize, h.path.data(), pathLength)) return false;
   h.entriesAt = kHeaderSize + pathLength;
@@ -226,7 +223,7 @@ bool ReadHeader(const IndexReader& r, IndexHeader& h) {
 }
 
 bool WriteIndex(const std::string& dir, const std::vector<uint8_t>& bytes, std::string& written) {
-  const std::string path = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + kNodelistIndexName;
+  const std::string path = IndexPathIn(dir);
   const std::string temp = path + "." + std::to_string(getpid()) + ".tmp";
   // Readable by its owner only, like every file of this program's own; never
   // through a link put in its place.
@@ -326,12 +323,11 @@ std::string FindNodelist(const std::string& setting) {
       continue;
     struct stat fs{};
     if (stat((dir + name).c_str(), &fs) != 0 || !S_ISREG(fs.st_mode)) continue;
-    const bool newer = newest.empty() || fs.st_mtim.tv_sec > newestTime.tv_sec ||
-                       (fs.st_mtim.tv_sec == newestTime.tv_sec && fs.st_mtim.tv_nsec > newestTime.tv_nsec) ||
-                       (fs.st_mtim.tv_sec == newestTime.tv_sec && fs.st_mtim.tv_nsec == newestTime.tv_nsec &&
-                        dir + name > newest);
-    if (newer) {
-      newest = dir + name;
+    // The newest by modification time; at the same time, the last by name.
+    const std::string path = dir + name;
+    if (newest.empty() || std::tie(fs.st_mtim.tv_sec, fs.st_mtim.tv_nsec, path) >
+                              std::tie(newestTime.tv_sec, newestTime.tv_nsec, newest)) {
+      newest = path;
       newestTime = fs.st_mtim;
     }
   }
@@ -349,7 +345,7 @@ NodelistLookup LookUpNodelist(const std::string& nodelistPath, const std::vector
   std::vector<uint8_t> built;
   for (const std::string& dir : indexDirs) {
     if (dir.empty()) continue;
-    const std::string path = dir + (dir.back() == '/' ? "" : "/") + kNodelistIndexName;
+    const std::string path = IndexPathIn(dir);
     if (OpenCurrentIndex(path, nodelistPath, stamp, reader)) {
       result.indexPath = path;
       break;
@@ -386,7 +382,7 @@ NodelistLookup LookUpNodelist(const std::string& nodelistPath, const std::vector
     uint8_t raw[kKeySize];
     if (!reader.Read(h.keysAt + kKeySize * static_cast<uint64_t>(i), raw, sizeof raw)) return false;
     name.assign(reinterpret_cast<const char*>(raw), strnlen(reinterpret_cast<const char*>(raw), kKeyWidth));
-    entry = static_cast<uint32_t>(Get(raw + kKeyWidth, 4));
+    entry = GetLong(raw + kKeyWidth);
     return true;
   };
   // The first key not below the typed text.
@@ -407,8 +403,8 @@ NodelistLookup LookUpNodelist(const std::string& nodelistPath, const std::vector
     if (number >= h.entries || !seen.insert(number).second) continue;
     uint8_t raw[kEntrySize];
     if (!reader.Read(h.entriesAt + kEntrySize * static_cast<uint64_t>(number), raw, sizeof raw)) break;
-    std::string line(static_cast<size_t>(Get(raw + 12, 2)), '\0');
-    if (pread(nodelistFd, line.data(), line.size(), static_cast<off_t>(Get(raw + 8, 4))) !=
+    std::string line(GetWord(raw + 12), '\0');
+    if (pread(nodelistFd, line.data(), line.size(), static_cast<off_t>(GetLong(raw + 8))) !=
         static_cast<ssize_t>(line.size()))
       continue;
     NodelistContext context{1, 1, 1, true};  // the address comes from the index
