@@ -1,8 +1,16 @@
 #include "msgbase/nodelist.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "platform/platform_test_util.h"
 
 namespace {
+
+using platform_test::TempDir;
 
 TEST(ParseNodelistLineTest, EntriesAndLinesThatAreNot) {
   struct Case {
@@ -61,6 +69,38 @@ TEST(ParseNodelistLineTest, ContextFollowsTheLines) {
   EXPECT_FALSE(ParseNodelistLine("Penalty,9,S,T,X", context, e));
   EXPECT_TRUE(ParseNodelistLine("Point,5,S,T,P", context, e));
   EXPECT_EQ(e.address, (NetAddress{1, 2, 3, 5})) << "lines that are not entries leave the context";
+}
+
+// A setting names a file, a directory or a name without its extension; of
+// the nodelists it finds, the newest by modification time counts, and at
+// the same time the last by name. Names match in any case; an extension
+// that is not a number is not a nodelist's.
+TEST(FindNodelistTest, TheNewestOfTheNamedOnes) {
+  TempDir dir;
+  struct File {
+    const char* name;
+    time_t mtime;
+  };
+  const File files[] = {{"NODELIST.001", 1000}, {"NODELIST.002", 3000}, {"nodelist.003", 3000},
+                        {"NODELIST.ZIP", 9000}, {"POINTS.010", 2000},   {"POINTS.011", 1000}};
+  for (const File& f : files) {
+    std::ofstream(dir / f.name) << ",1,S,T,N\r\n";
+    const timespec times[2] = {{f.mtime, 0}, {f.mtime, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir / f.name).c_str(), times, 0), 0) << f.name;
+  }
+  struct Case {
+    std::string setting, found;
+  };
+  const Case cases[] = {
+      {dir.path(), dir / "nodelist.003"},
+      {dir.path() + "/", dir / "nodelist.003"},
+      {dir / "nodelist", dir / "nodelist.003"},
+      {dir / "POINTS", dir / "POINTS.010"},
+      {dir / "NODELIST.001", dir / "NODELIST.001"},
+      {dir / "NONE", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindNodelist(c.setting), c.found) << c.setting;
 }
 
 }  // namespace
