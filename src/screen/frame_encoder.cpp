@@ -195,14 +195,14 @@ FrameEncoder::Shown FrameEncoder::ShownAs(uint8_t ch, Pen pen) const {
 // the stand-in elsewhere.
 FrameEncoder::Shown FrameEncoder::ShownAs(const Cell& cell, Pen pen) const {
   if (cell.wide == 0) return ShownAs(cell.ch, pen);
-  if (!options_.utf8 || options_.cp437) return ShownAs(kStandIn, pen);
+  if (!ShowsLetters()) return ShownAs(kStandIn, pen);
   return Shown{Look(256u + cell.wide, pen)};
 }
 
 void FrameEncoder::AppendGlyph(std::string& out, const Cell& cell) const {
   if (cell.wide == 0) {
     out += glyph_[cell.ch];
-  } else if (!options_.utf8 || options_.cp437) {
+  } else if (!ShowsLetters()) {
     out += glyph_[kStandIn];
   } else {
     AppendUtf8(out, cell.wide);

@@ -55,6 +55,9 @@ class FrameEncoder {
 
   Shown ShownAs(uint8_t ch, Pen pen) const;
   Shown ShownAs(const Cell& cell, Pen pen) const;
+  // Whether letters beyond CP437 go out as themselves (a UTF-8 terminal)
+  // rather than as the stand-in.
+  bool ShowsLetters() const { return options_.utf8 && !options_.cp437; }
   // The bytes a cell is sent as.
   void AppendGlyph(std::string& out, const Cell& cell) const;
   static int RowDifference(const Shown* shown, const uint32_t* want);

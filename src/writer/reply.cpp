@@ -129,13 +129,11 @@ void RewriteMessage(uint16_t n, bool reply) {
     // elsewhere. Its CHRS line goes with the other control lines, so the
     // text written back (a reply's quote, an edited text) is plain CP437.
     std::string converted;
-    if (MessageTextToCp437(text.data(), got, converted)) {
-      exported += LineExport(reinterpret_cast<const uint8_t*>(converted.data()), static_cast<uint32_t>(converted.size()),
-                             reply ? kQuotationMark : "");
-      WipeString(converted);
-    } else {
-      exported += LineExport(text.data(), got, reply ? kQuotationMark : "");
-    }
+    const bool other = MessageTextToCp437(text.data(), got, converted);
+    const auto* bytes = other ? reinterpret_cast<const uint8_t*>(converted.data()) : text.data();
+    const uint32_t size = other ? static_cast<uint32_t>(converted.size()) : got;
+    exported += LineExport(bytes, size, reply ? kQuotationMark : "");
+    WipeString(converted);
   }
   ScrubFreeMemory();
   CloseFolder(g_reader.files);
