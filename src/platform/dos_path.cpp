@@ -46,11 +46,13 @@ void AppendComponents(const std::string& text, std::vector<std::string>& out, si
   }
 }
 
-std::string DriveRoot(char letter) {
+// The host directory DOS_DRIVE_X names for drive `letter`; empty when the
+// drive is not mapped.
+const char* DriveRoot(char letter) {
   char var[] = "DOS_DRIVE_X";
   var[sizeof var - 2] = letter;
   const char* v = std::getenv(var);
-  return v ? std::string(v) : std::string();
+  return v != nullptr ? v : "";
 }
 
 std::string HostCurrentDirectory() {
@@ -149,11 +151,24 @@ struct NameEntry {
 // A directory's names as read at one moment, grouped by their upper-case
 // form, each group in byte order; with the directory's identity and times at
 // that moment, so that a later stat tells whether the names still stand.
-struct Listing {
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// A directory as a stat saw it: its identity and times. A new, removed or
+// renamed entry changes the times, and a directory put in its place the
+// identity.
+struct DirectoryState {
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{};
   timespec ctime{};
+  static DirectoryState Of(const struct stat& st) { return DirectoryState{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim}; }
+  bool Matches(const struct stat& st) const {
+    return dev == st.st_dev && ino == st.st_ino && SameTime(mtime, st.st_mtim) && SameTime(ctime, st.st_ctim);
+  }
+};
+
+struct Listing {
+  DirectoryState state;
   std::vector<std::string> names;  // every name as listed, "." and ".." too
   std::unordered_map<std::string, std::vector<NameEntry>> byFold;
 };
@@ -168,11 +183,8 @@ struct RememberedPath {
   std::string hostDir;
   std::string hostPath;
   bool folded = false;
-  bool regular = false;  // folded: the names showed a regular file
-  dev_t dev = 0;
-  ino_t ino = 0;
-  timespec mtime{};
-  timespec ctime{};
+  bool regular = false;       // folded: the names showed a regular file
+  DirectoryState directory;   // folded: its directory when the names were read
   uint64_t generation = 0;
 };
 
@@ -208,11 +220,6 @@ PathCache& Cache() {
   return *cache;
 }
 
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
-bool SameDirectoryState(const Listing& l, const struct stat& st) {
-  return l.dev == st.st_dev && l.ino == st.st_ino && SameTime(l.mtime, st.st_mtim) && SameTime(l.ctime, st.st_ctim);
-}
 
 bool Settled(const struct stat& st) {
   timespec now{};
@@ -294,7 +301,7 @@ const Listing* TrustedListing(const std::string& dir, const struct stat& st) {
   auto& listings = Cache().listings;
   const auto it = listings.find(dir);
   if (it == listings.end()) return nullptr;
-  if (SameDirectoryState(it->second, st)) return &it->second;
+  if (it->second.state.Matches(st)) return &it->second;
   listings.erase(it);
   ++Cache().generation;
   return nullptr;
@@ -305,10 +312,7 @@ const Listing* TrustedListing(const std::string& dir, const struct stat& st) {
 void KeepListing(const std::string& dir, const struct stat& st, Listing&& l) {
   auto& listings = Cache().listings;
   if (l.names.size() > kMaxListedNames || !Settled(st)) return;
-  l.dev = st.st_dev;
-  l.ino = st.st_ino;
-  l.mtime = st.st_mtim;
-  l.ctime = st.st_ctim;
+  l.state = DirectoryState::Of(st);
   if (listings.size() >= kMaxListings) listings.clear();
   listings.insert_or_assign(dir, std::move(l));
   ++Cache().generation;
@@ -439,13 +443,7 @@ bool Absolute(const std::string& path) {
 
 // The host root of an absolute path, as HostBase gives it, without building
 // a string: empty when its drive is not mapped.
-const char* RootOf(const std::string& path) {
-  if (IsSeparator(path[0])) return "/";
-  char var[] = "DOS_DRIVE_X";
-  var[sizeof var - 2] = UpperCaseAscii(path[0]);
-  const char* v = std::getenv(var);
-  return v != nullptr ? v : "";
-}
+const char* RootOf(const std::string& path) { return IsSeparator(path[0]) ? "/" : DriveRoot(UpperCaseAscii(path[0])); }
 
 enum class Remembered { kNone, kDecided, kLookUp };
 
@@ -463,10 +461,7 @@ Remembered OpenRemembered(const std::string& dosPath, int flags, int& fd, int& h
   if (r.generation != cache.generation || r.base != RootOf(dosPath)) return Remembered::kNone;
   if (r.folded) {
     struct stat st {};
-    if (stat(r.hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != r.dev || st.st_ino != r.ino ||
-        !SameTime(st.st_mtim, r.mtime) || !SameTime(st.st_ctim, r.ctime)) {
-      return Remembered::kLookUp;
-    }
+    if (stat(r.hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !r.directory.Matches(st)) return Remembered::kLookUp;
   }
   fd = open(r.hostPath.c_str(), flags);
   if (fd >= 0) {
@@ -529,7 +524,7 @@ int OpenExisting(const std::string& dosPath, int flags, int& fd, int& hostError,
         found.hostPath = JoinHost(hostDir, name);
       } else {
         struct stat st {};
-        if (stat(hostDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && SameDirectoryState(listing->second, st)) {
+        if (stat(hostDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && listing->second.state.Matches(st)) {
           std::string foldedName;
           if (group == nullptr || !PickFromGroup(hostDir, *group, name, false, foldedName, &regular)) {
             return kDosFileNotFound;
@@ -537,10 +532,7 @@ int OpenExisting(const std::string& dosPath, int flags, int& fd, int& hostError,
           found.hostPath = JoinHost(hostDir, foldedName);
           found.folded = true;
           found.regular = regular;
-          found.dev = st.st_dev;
-          found.ino = st.st_ino;
-          found.mtime = st.st_mtim;
-          found.ctime = st.st_ctim;
+          found.directory = DirectoryState::Of(st);
         }
       }
       if (!found.hostPath.empty()) {
