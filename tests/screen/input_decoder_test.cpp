@@ -45,6 +45,16 @@ std::string Decode(const std::string& bytes, bool utf8 = false) {
   return Describe(out);
 }
 
+// The same bytes in two reads, cut at `cut`.
+std::string DecodeInTwoReads(const std::string& bytes, size_t cut) {
+  KeyDecoder d;
+  std::vector<KeyEvent> out;
+  d.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), cut, out);
+  d.Feed(reinterpret_cast<const uint8_t*>(bytes.data()) + cut, bytes.size() - cut, out);
+  d.Flush(out);
+  return Describe(out);
+}
+
 TEST(KeyDecoder, SequenceTable) {
   struct Case { const char* bytes; const char* want; } cases[] = {
       // plain characters and their conventions
@@ -111,14 +121,7 @@ TEST(KeyDecoder, MouseReportsSplitAcrossReads) {
   const std::string stream = "a\x1b[<0;12;7Mb\x1b[M`!!c\x1b[<0;12;7md\x1b[M 5)" "\x1b[<65;1;99999999999999999Me";
   const std::string whole = Decode(stream);
   EXPECT_EQ(whole, "c97 k12,7 c98 x0 c99 c100 k21,9 c101");
-  for (size_t cut = 0; cut <= stream.size(); ++cut) {
-    KeyDecoder d;
-    std::vector<KeyEvent> out;
-    d.Feed(reinterpret_cast<const uint8_t*>(stream.data()), cut, out);
-    d.Feed(reinterpret_cast<const uint8_t*>(stream.data()) + cut, stream.size() - cut, out);
-    d.Flush(out);
-    EXPECT_EQ(Describe(out), whole) << "cut at " << cut;
-  }
+  for (size_t cut = 0; cut <= stream.size(); ++cut) EXPECT_EQ(DecodeInTwoReads(stream, cut), whole) << "cut at " << cut;
 }
 
 TEST(KeyDecoder, CrLfIsOneEnterAndLfAloneIsCtrlJ) {
@@ -130,14 +133,7 @@ TEST(KeyDecoder, CrLfIsOneEnterAndLfAloneIsCtrlJ) {
 TEST(KeyDecoder, SplitReadsGiveTheSameKeys) {
   const std::string stream = "x\x1b[1;5Hy\x1b" "b\x1bOPz\x1b[<65;1;1M";
   const std::string whole = Decode(stream);
-  for (size_t cut = 0; cut <= stream.size(); ++cut) {
-    KeyDecoder d;
-    std::vector<KeyEvent> out;
-    d.Feed(reinterpret_cast<const uint8_t*>(stream.data()), cut, out);
-    d.Feed(reinterpret_cast<const uint8_t*>(stream.data()) + cut, stream.size() - cut, out);
-    d.Flush(out);
-    EXPECT_EQ(Describe(out), whole) << "cut at " << cut;
-  }
+  for (size_t cut = 0; cut <= stream.size(); ++cut) EXPECT_EQ(DecodeInTwoReads(stream, cut), whole) << "cut at " << cut;
   EXPECT_EQ(whole, "c120 x119 c121 x48 x59 c122 x1");
 }
 

@@ -15,9 +15,15 @@ wait_rc() {
   for _ in $(seq 1 100); do [[ -s $tmp/rc ]] && return 0; sleep 0.1; done
   fail "program did not end"
 }
+# A fresh tmux server (socket suffix $1) running the program with TERM=$2.
+start() {
+  sock="tobrind-mouse-$$-$1"
+  : >"$tmp/rc"
+  T new-session -d -s t -x 80 -y 25 "$(run "$2")"
+  wait_for "Press Any Key To Continue"
+}
 
-T new-session -d -s t -x 80 -y 25 "$(run xterm-256color)"
-wait_for "Press Any Key To Continue"
+start click xterm-256color
 [[ $(flags) == 111 ]] || fail "mouse reporting not on while running: $(flags)"
 # ESC opens the menu; a click on Folders (column 5, row 4), as the terminal
 # reports it, opens the folder list.
@@ -33,20 +39,14 @@ grep -qx "EXIT=1" "$tmp/rc" || fail "exit code $(cat "$tmp/rc"), expected 1"
 [[ $(flags) == 000 ]] || fail "mouse reporting still on after Alt-X: $(flags)"
 T kill-server
 
-sock="tobrind-mouse-$$-term"
-: >"$tmp/rc"
-T new-session -d -s t -x 80 -y 25 "$(run xterm-256color)"
-wait_for "Press Any Key To Continue"
+start term xterm-256color
 [[ $(flags) == 111 ]] || fail "mouse reporting not on: $(flags)"
 kill -TERM "$(cat "$tmp/pid")"
 wait_rc
 [[ $(flags) == 000 ]] || fail "mouse reporting still on after SIGTERM: $(flags)"
 T kill-server
 
-sock="tobrind-mouse-$$-vt100"
-: >"$tmp/rc"
-T new-session -d -s t -x 80 -y 25 "$(run vt100)"
-wait_for "Press Any Key To Continue"
+start vt100 vt100
 [[ $(flags) == 000 ]] || fail "mouse reporting on for a terminal without a mouse: $(flags)"
 T send-keys -t t M-x
 wait_rc
