@@ -63,17 +63,21 @@ uint8_t Cp437DoorByte(uint8_t b) {
 }
 
 uint8_t UnicodeToCp437(char32_t cp) {
-  // Built once: the upper half's letters by code point.
-  static const std::array<char32_t, 128> upper = [] {
-    std::array<char32_t, 128> t{};
-    for (int b = 0; b < 128; ++b) t[static_cast<size_t>(b)] = Cp437ToUnicode(static_cast<uint8_t>(b + 0x80));
+  if (cp < 0x80) return static_cast<uint8_t>(cp);
+  // Built once: the upper half's letters sorted by code point, so that each
+  // letter of a long message in another set is found in a few steps.
+  using Letter = std::pair<char32_t, uint8_t>;
+  static const std::array<Letter, 128> byCodePoint = [] {
+    std::array<Letter, 128> t{};
+    for (int b = 0; b < 128; ++b) {
+      const auto byte = static_cast<uint8_t>(b + 0x80);
+      t[static_cast<size_t>(b)] = Letter{Cp437ToUnicode(byte), byte};
+    }
+    std::sort(t.begin(), t.end());
     return t;
   }();
-  if (cp < 0x80) return static_cast<uint8_t>(cp);
-  for (size_t b = 0; b < upper.size(); ++b) {
-    if (upper[b] == cp) return static_cast<uint8_t>(b + 0x80);
-  }
-  return 0;
+  const auto it = std::lower_bound(byCodePoint.begin(), byCodePoint.end(), Letter{cp, 0});
+  return it != byCodePoint.end() && it->first == cp ? it->second : 0;
 }
 
 bool SingleCellLetter(char32_t cp) {

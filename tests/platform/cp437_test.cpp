@@ -132,6 +132,11 @@ TEST(Charset, UnicodeToCp437AndSingleCellLetters) {
   EXPECT_EQ(UnicodeToCp437(U'\u00A0'), 0xFF);
   EXPECT_EQ(UnicodeToCp437(U'\u20AC'), 0);     // euro sign
   EXPECT_EQ(UnicodeToCp437(U'\u0416'), 0);     // Cyrillic Zhe
+  // Every character of the upper half comes back to its own byte.
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const auto byte = static_cast<uint8_t>(b);
+    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(byte)), byte) << std::hex << b;
+  }
   struct Case {
     char32_t cp;
     bool single;
